@@ -1,0 +1,338 @@
+// The toolkit layer: the few toolkit classes the console is written against, each a thin class
+// over a Qt 6 widget, with the behaviours the console relies on (see each class).
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+class QRadioButton;
+class QButtonGroup;
+class QMenu;
+class QAction;
+
+using TNotifyEvent = std::function<void()>;
+// Key-down: runs before the key is processed; the handler may change or clear (0) the key.
+using TKeyEvent = std::function<void(uint16_t& key)>;
+
+// VCL colours are 0x00BBGGRR.
+using TColor = uint32_t;
+constexpr TColor clWhite = 0xFFFFFF, clBlack = 0x000000, clRed = 0x0000FF, clYellow = 0x00FFFF,
+                 clAqua = 0xFFFF00, clTeal = 0x808000, clSilver = 0xC0C0C0, clBlue = 0xFF0000,
+                 clNavy = 0x800000, clGreen = 0x008000;
+QColor ToQColor(TColor c);
+
+// ---- Exceptions and conversions ----
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const QString& message);
+    QString Message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Upper-case hexadecimal, zero-padded on the left to at least `digits` digits.
+QString IntToHex(uint64_t value, int digits);
+QString IntToStr(int64_t value);
+// An optional sign and decimal digits, within 32 bits; otherwise raises EConvertError
+// "'%s' is not a valid integer value".
+int32_t StrToInt(const QString& text);
+
+// ---- Message boxes ----
+
+enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
+constexpr int MB_OK = 0;
+constexpr int IDOK = 1;
+
+// Every message box and ShowMessage goes through the current presenter. The default opens a
+// real box with its own nested loop (timers go on); tests install a recording one.
+class MessagePresenter {
+public:
+    virtual ~MessagePresenter() = default;
+    virtual int Present(const QString& text, const QString& caption, int flags) = 0;
+};
+
+// Records each box's text and caption and returns at once; `WhileOpen` runs at the moment
+// the box would be open.
+class RecordingPresenter : public MessagePresenter {
+public:
+    struct Box {
+        QString text;
+        QString caption;
+        int flags;
+    };
+    int Present(const QString& text, const QString& caption, int flags) override;
+    std::vector<Box> boxes;
+    std::function<void(const QString& text)> WhileOpen;
+    int answer = IDOK;
+    QStringList Texts() const;
+    void Clear() { boxes.clear(); }
+};
+
+// Installs a presenter (null restores the default); returns the one it replaced.
+MessagePresenter* SetMessagePresenter(MessagePresenter* presenter);
+MessagePresenter* CurrentMessagePresenter();
+// The simple message dialog with its OK button.
+void ShowMessage(const QString& text);
+
+// Runs an event handler: an exception it raises is shown by the application object and the
+// program carries on. Every event the layer raises goes through here.
+void RunHandler(const TNotifyEvent& handler);
+
+// ---- Components ----
+
+// A form is a top-level window without a Qt parent, so disabling one form never disables
+// another. Its hide event runs however it is hidden, by the program or by its close box.
+class TForm : public QWidget {
+public:
+    explicit TForm(const QString& name);
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+    QString Caption() const { return windowTitle(); }
+    void SetClientSize(int width, int height);
+    void CenterOnScreen();
+    void Show();  // no modal loop
+    void Hide();
+    bool Visible() const { return isVisible(); }
+    void SetEnabled(bool enabled) { setEnabled(enabled); }
+    bool Enabled() const { return isEnabled(); }
+    void SetStayOnTop(bool onTop);
+    // A nested loop until ModalResult is set or the form is hidden; returns the result.
+    int ShowModal();
+    void SetModalResult(int result);
+    int ModalResult() const { return modalResult_; }
+    // Enter presses the default button, Escape the cancel button.
+    void SetDefaultButton(QPushButton* button) { defaultButton_ = button; }
+    void SetCancelButton(QPushButton* button) { cancelButton_ = button; }
+
+    TNotifyEvent OnShow, OnHide, OnActivate;
+    // The close box (or close()); the form then hides, and the main form's close ends the run.
+    TNotifyEvent OnClose;
+
+protected:
+    void showEvent(class QShowEvent* event) override;
+    void hideEvent(class QHideEvent* event) override;
+    void closeEvent(class QCloseEvent* event) override;
+    void keyPressEvent(class QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    int modalResult_ = mrNone;
+    bool inModalLoop_ = false;
+    QPushButton* defaultButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+};
+
+class TBitBtn : public QPushButton {
+public:
+    TBitBtn(QWidget* parent, const QString& name, const QString& caption);
+    void SetCaption(const QString& caption) { setText(caption); }
+    void SetHint(const QString& hint) { setToolTip(hint); }
+    void SetBold(bool bold);
+    TNotifyEvent OnClick;
+};
+
+// A one-line edit without an edit mask. Its change event runs on every change of the text,
+// also when the program sets it (not when the text set equals the text held); a handler that
+// sets its own field's text runs again, nested. MaxLength limits what the user types or
+// pastes and never cuts a text already there or set by the program (0: no limit).
+class TMaskEdit : public QLineEdit {
+public:
+    TMaskEdit(QWidget* parent, const QString& name);
+    QString Text() const { return text(); }
+    void SetText(const QString& text) { setText(text); }
+    void SetMaxLength(int maxLength) { maxLength_ = maxLength; }
+    int MaxLength() const { return maxLength_; }
+    void SetUpperCase(bool upper) { upperCase_ = upper; }
+    void SetPasswordMask(bool masked);  // one mask character per character typed
+    void SetFixedPitch();
+    void SetColors(TColor text, TColor background);
+    int32_t Tag = 0;
+    TNotifyEvent OnChange, OnExit;
+    TKeyEvent OnKeyDown;
+
+protected:
+    void keyPressEvent(class QKeyEvent* event) override;
+    void focusOutEvent(class QFocusEvent* event) override;
+    void inputMethodEvent(class QInputMethodEvent* event) override;
+    void contextMenuEvent(class QContextMenuEvent* event) override;
+
+private:
+    void InsertTyped(QString text);
+    int maxLength_ = 0;
+    bool upperCase_ = false;
+};
+
+// A log panel: appends whole lines and reads them back exactly, empty lines and lines of
+// blanks included. Keeps every line until Clear.
+class TMemo : public QPlainTextEdit {
+public:
+    TMemo(QWidget* parent, const QString& name);
+    void Append(const QString& line);
+    void Clear();
+    QStringList Lines() const;
+    int LineCount() const { return lineCount_; }
+    QString Line(int index) const;
+    void SetFixedPitch();
+    void SetColors(TColor text, TColor background);
+
+private:
+    int lineCount_ = 0;
+};
+
+class TLabel : public QLabel {
+public:
+    TLabel(QWidget* parent, const QString& name, const QString& caption);
+    void SetCaption(const QString& caption) { setText(caption); }
+    QString Caption() const { return text(); }
+    void SetColors(TColor text, TColor background);
+    void SetFont(const QString& family, int pixelSize, bool bold);
+    TNotifyEvent OnClick;
+
+protected:
+    void mouseReleaseEvent(class QMouseEvent* event) override;
+};
+
+class TPanel : public QFrame {
+public:
+    TPanel(QWidget* parent, const QString& name);
+    void SetColor(TColor background);
+};
+
+class TImage : public QLabel {
+public:
+    TImage(QWidget* parent, const QString& name);
+    void SetPicture(const QPixmap& picture);
+};
+
+class TRadioGroup : public QGroupBox {
+public:
+    TRadioGroup(QWidget* parent, const QString& name, const QString& caption);
+    void ClearItems();
+    void AddItem(const QString& text);
+    int ItemCount() const;
+    QString Item(int index) const;
+    int ItemIndex() const;  // -1 when no item is chosen
+    void SetItemIndex(int index);
+
+private:
+    std::vector<QRadioButton*> buttons_;
+    QButtonGroup* group_;
+};
+
+class TTabSheet : public QWidget {
+public:
+    TTabSheet(const QString& name, const QString& caption);
+    QString Caption() const { return caption_; }
+
+private:
+    QString caption_;
+};
+
+// Making a page active from code runs no change event; a click by the user does.
+class TPageControl : public QTabWidget {
+public:
+    TPageControl(QWidget* parent, const QString& name);
+    void AddPage(TTabSheet* page);
+    TTabSheet* ActivePage() const;
+    void SetActivePage(TTabSheet* page);
+    TNotifyEvent OnChange;
+
+private:
+    bool settingFromCode_ = false;
+};
+
+class TMenuItem {
+public:
+    TMenuItem(QMenu* menu, const QString& name, const QString& caption);
+    void SetChecked(bool checked);
+    bool Checked() const;
+    void Click();  // as the user choosing it
+    QAction* Action() const { return action_; }
+    TNotifyEvent OnClick;
+
+private:
+    QAction* action_;
+};
+
+class TMainMenu : public QMenuBar {
+public:
+    TMainMenu(QWidget* parent, const QString& name);
+    QMenu* AddMenu(const QString& name, const QString& caption);
+};
+
+// Fires on the window thread, also inside a message box's nested loop.
+class TTimer {
+public:
+    TTimer(QObject* owner, const QString& name);
+    void SetInterval(int milliseconds);
+    int Interval() const;
+    void SetEnabled(bool enabled);
+    bool Enabled() const;
+    TNotifyEvent OnTimer;
+    QTimer* Timer() { return &timer_; }
+
+private:
+    QTimer timer_;
+};
+
+// ---- The application object ----
+
+class TApplication {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+    void Initialize() {}
+    // Assigns `form` before the constructor runs, so that a window created later can reach
+    // it during its own creation; the first form created becomes the main form.
+    template <class F>
+    void CreateForm(F*& form) {
+        void* raw = ::operator new(sizeof(F));
+        form = static_cast<F*>(raw);
+        try {
+            new (raw) F();
+        } catch (...) {
+            form = nullptr;
+            ::operator delete(raw);
+            throw;
+        }
+        Adopt(form);
+    }
+    // Runs the message loop until Terminate or the main form is closed.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    TForm* MainForm() const { return mainForm_; }
+    void ShowException(const std::exception& error);
+    int MessageBox(const QString& text, const QString& caption, int flags);
+
+private:
+    void Adopt(TForm* form);
+    std::vector<TForm*> forms_;
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    class QApplication* app_;
+};
+
+extern TApplication* Application;
