@@ -45,4 +45,6 @@ private:
     // Event of the request AsynchIO left pending; released once the request is over.
     HANDLE PendingEvent = 0;
     void ReleasePendingEvent();
+    bool RequestFits() const;  // InLength within InBuffer
+    void AbandonRequest(OVERLAPPED* record);
 };

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -19,18 +20,22 @@
 #include <functional>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 class QRadioButton;
 class QButtonGroup;
 class QMenu;
 class QAction;
+class QEventLoop;
+class QVBoxLayout;
 
 using TNotifyEvent = std::function<void()>;
 // Key-down: runs before the key is processed; the handler may change or clear (0) the key.
 using TKeyEvent = std::function<void(uint16_t& key)>;
 
-// VCL colours are 0x00BBGGRR.
+// VCL colours are 0x00BBGGRR; a value with a non-zero top byte (a system colour) gives an
+// invalid QColor, and the colour setters then leave that role as it was.
 using TColor = uint32_t;
 constexpr TColor clWhite = 0xFFFFFF, clBlack = 0x000000, clRed = 0x0000FF, clYellow = 0x00FFFF,
                  clAqua = 0xFFFF00, clTeal = 0x808000, clSilver = 0xC0C0C0, clBlue = 0xFF0000,
@@ -40,21 +45,30 @@ QColor ToQColor(TColor c);
 // ---- Exceptions and conversions ----
 
 class Exception : public std::runtime_error {
-public:
+  public:
     explicit Exception(const QString& message);
     QString Message() const { return message_; }
 
-private:
+  private:
     QString message_;
 };
 
 class EConvertError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // Upper-case hexadecimal, zero-padded on the left to at least `digits` digits.
 QString IntToHex(uint64_t value, int digits);
+// Values of 32 bits or fewer print as 32-bit unsigned, so a negative 32-bit code is eight
+// digits (FFFFFFFF), not sixteen.
+template <class T, class = std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, uint64_t>>>
+QString IntToHex(T value, int digits) {
+    if constexpr (sizeof(T) <= sizeof(uint32_t))
+        return IntToHex(static_cast<uint64_t>(static_cast<uint32_t>(value)), digits);
+    else
+        return IntToHex(static_cast<uint64_t>(value), digits);
+}
 QString IntToStr(int64_t value);
 // An optional sign and decimal digits, within 32 bits; otherwise raises EConvertError
 // "'%s' is not a valid integer value".
@@ -64,12 +78,14 @@ int32_t StrToInt(const QString& text);
 
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
 constexpr int MB_OK = 0;
+constexpr int MB_OKCANCEL = 1;
 constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
 
 // Every message box and ShowMessage goes through the current presenter. The default opens a
 // real box with its own nested loop (timers go on); tests install a recording one.
 class MessagePresenter {
-public:
+  public:
     virtual ~MessagePresenter() = default;
     virtual int Present(const QString& text, const QString& caption, int flags) = 0;
 };
@@ -77,7 +93,7 @@ public:
 // Records each box's text and caption and returns at once; `WhileOpen` runs at the moment
 // the box would be open.
 class RecordingPresenter : public MessagePresenter {
-public:
+  public:
     struct Box {
         QString text;
         QString caption;
@@ -94,19 +110,22 @@ public:
 // Installs a presenter (null restores the default); returns the one it replaced.
 MessagePresenter* SetMessagePresenter(MessagePresenter* presenter);
 MessagePresenter* CurrentMessagePresenter();
-// The simple message dialog with its OK button.
+// The simple message dialog with its OK button, captioned with the application's name.
 void ShowMessage(const QString& text);
 
 // Runs an event handler: an exception it raises is shown by the application object and the
-// program carries on. Every event the layer raises goes through here.
-void RunHandler(const TNotifyEvent& handler);
+// program carries on. Every event the layer raises goes through here. Returns false when the
+// handler raised.
+bool RunHandler(const TNotifyEvent& handler);
+// Shows an exception as the application object does (also when there is none).
+void PresentException(const std::exception& error);
 
 // ---- Components ----
 
 // A form is a top-level window without a Qt parent, so disabling one form never disables
 // another. Its hide event runs however it is hidden, by the program or by its close box.
 class TForm : public QWidget {
-public:
+  public:
     explicit TForm(const QString& name);
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
     QString Caption() const { return windowTitle(); }
@@ -123,30 +142,33 @@ public:
     void SetModalResult(int result);
     int ModalResult() const { return modalResult_; }
     // Enter presses the default button, Escape the cancel button.
-    void SetDefaultButton(QPushButton* button) { defaultButton_ = button; }
+    void SetDefaultButton(QPushButton* button);
     void SetCancelButton(QPushButton* button) { cancelButton_ = button; }
 
     TNotifyEvent OnShow, OnHide, OnActivate;
     // The close box (or close()); the form then hides, and the main form's close ends the run.
     TNotifyEvent OnClose;
 
-protected:
+  protected:
     void showEvent(class QShowEvent* event) override;
     void hideEvent(class QHideEvent* event) override;
     void closeEvent(class QCloseEvent* event) override;
     void keyPressEvent(class QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
-private:
+  private:
     int modalResult_ = mrNone;
     bool inModalLoop_ = false;
-    QPushButton* defaultButton_ = nullptr;
-    QPushButton* cancelButton_ = nullptr;
+    QEventLoop* modalLoop_ = nullptr;
+    bool changingFlags_ = false;  // re-showing after a window flag change is no show/hide
+    QPointer<QPushButton> defaultButton_;
+    QPointer<QPushButton> cancelButton_;
 };
 
 class TBitBtn : public QPushButton {
-public:
+  public:
     TBitBtn(QWidget* parent, const QString& name, const QString& caption);
+    ~TBitBtn() override;
     void SetCaption(const QString& caption) { setText(caption); }
     void SetHint(const QString& hint) { setToolTip(hint); }
     void SetBold(bool bold);
@@ -158,11 +180,12 @@ public:
 // sets its own field's text runs again, nested. MaxLength limits what the user types or
 // pastes and never cuts a text already there or set by the program (0: no limit).
 class TMaskEdit : public QLineEdit {
-public:
+  public:
     TMaskEdit(QWidget* parent, const QString& name);
+    ~TMaskEdit() override;
     QString Text() const { return text(); }
     void SetText(const QString& text) { setText(text); }
-    void SetMaxLength(int maxLength) { maxLength_ = maxLength; }
+    void SetMaxLength(int maxLength) { maxLength_ = maxLength > 0 ? maxLength : 0; }
     int MaxLength() const { return maxLength_; }
     void SetUpperCase(bool upper) { upperCase_ = upper; }
     void SetPasswordMask(bool masked);  // one mask character per character typed
@@ -172,14 +195,19 @@ public:
     TNotifyEvent OnChange, OnExit;
     TKeyEvent OnKeyDown;
 
-protected:
+  protected:
     void keyPressEvent(class QKeyEvent* event) override;
     void focusOutEvent(class QFocusEvent* event) override;
     void inputMethodEvent(class QInputMethodEvent* event) override;
     void contextMenuEvent(class QContextMenuEvent* event) override;
+    void dropEvent(class QDropEvent* event) override;
+    void mouseReleaseEvent(class QMouseEvent* event) override;
 
-private:
+  private:
     void InsertTyped(QString text);
+    void PasteFrom(int clipboardMode);
+    // How much of `text` fits when `replaced` characters of the field give way to it.
+    QString Fitted(QString text, qsizetype replaced) const;
     int maxLength_ = 0;
     bool upperCase_ = false;
 };
@@ -187,8 +215,9 @@ private:
 // A log panel: appends whole lines and reads them back exactly, empty lines and lines of
 // blanks included. Keeps every line until Clear.
 class TMemo : public QPlainTextEdit {
-public:
+  public:
     TMemo(QWidget* parent, const QString& name);
+    ~TMemo() override;
     void Append(const QString& line);
     void Clear();
     QStringList Lines() const;
@@ -197,12 +226,13 @@ public:
     void SetFixedPitch();
     void SetColors(TColor text, TColor background);
 
-private:
+  private:
     int lineCount_ = 0;
+    bool appending_ = false;
 };
 
 class TLabel : public QLabel {
-public:
+  public:
     TLabel(QWidget* parent, const QString& name, const QString& caption);
     void SetCaption(const QString& caption) { setText(caption); }
     QString Caption() const { return text(); }
@@ -210,97 +240,115 @@ public:
     void SetFont(const QString& family, int pixelSize, bool bold);
     TNotifyEvent OnClick;
 
-protected:
+  protected:
     void mouseReleaseEvent(class QMouseEvent* event) override;
 };
 
 class TPanel : public QFrame {
-public:
+  public:
     TPanel(QWidget* parent, const QString& name);
     void SetColor(TColor background);
 };
 
 class TImage : public QLabel {
-public:
+  public:
     TImage(QWidget* parent, const QString& name);
     void SetPicture(const QPixmap& picture);
+    // Off (the default): the picture at its natural size from the top left corner.
+    void SetStretch(bool stretch) { setScaledContents(stretch); }
 };
 
 class TRadioGroup : public QGroupBox {
-public:
+  public:
     TRadioGroup(QWidget* parent, const QString& name, const QString& caption);
     void ClearItems();
     void AddItem(const QString& text);
     int ItemCount() const;
     QString Item(int index) const;
-    int ItemIndex() const;  // -1 when no item is chosen
-    void SetItemIndex(int index);
+    int ItemIndex() const;         // -1 when no item is chosen
+    void SetItemIndex(int index);  // clamped to -1 .. ItemCount() - 1
 
-private:
+  private:
     std::vector<QRadioButton*> buttons_;
     QButtonGroup* group_;
+    QVBoxLayout* layout_;
 };
 
 class TTabSheet : public QWidget {
-public:
+  public:
     TTabSheet(const QString& name, const QString& caption);
     QString Caption() const { return caption_; }
 
-private:
+  private:
     QString caption_;
 };
 
 // Making a page active from code runs no change event; a click by the user does.
 class TPageControl : public QTabWidget {
-public:
+  public:
     TPageControl(QWidget* parent, const QString& name);
+    ~TPageControl() override;
     void AddPage(TTabSheet* page);
     TTabSheet* ActivePage() const;
     void SetActivePage(TTabSheet* page);
     TNotifyEvent OnChange;
 
-private:
+  private:
     bool settingFromCode_ = false;
 };
 
+// The tick is the program's: choosing the item runs OnClick and leaves the tick as it was.
 class TMenuItem {
-public:
+  public:
     TMenuItem(QMenu* menu, const QString& name, const QString& caption);
+    ~TMenuItem();
+    TMenuItem(const TMenuItem&) = delete;
+    TMenuItem& operator=(const TMenuItem&) = delete;
     void SetChecked(bool checked);
-    bool Checked() const;
+    bool Checked() const { return checked_; }
     void Click();  // as the user choosing it
     QAction* Action() const { return action_; }
     TNotifyEvent OnClick;
 
-private:
-    QAction* action_;
+  private:
+    QPointer<QAction> action_;
+    QMetaObject::Connection triggered_;
+    bool checked_ = false;
 };
 
 class TMainMenu : public QMenuBar {
-public:
+  public:
     TMainMenu(QWidget* parent, const QString& name);
     QMenu* AddMenu(const QString& name, const QString& caption);
 };
 
-// Fires on the window thread, also inside a message box's nested loop.
+// Fires on the window thread, also inside a message box's nested loop. Starts disabled with
+// an interval of 1000 ms; it runs while enabled with an interval above 0. Its QTimer is a
+// child of `owner`, so that findChild reaches it.
 class TTimer {
-public:
+  public:
     TTimer(QObject* owner, const QString& name);
+    ~TTimer();
+    TTimer(const TTimer&) = delete;
+    TTimer& operator=(const TTimer&) = delete;
     void SetInterval(int milliseconds);
-    int Interval() const;
+    int Interval() const { return interval_; }
     void SetEnabled(bool enabled);
-    bool Enabled() const;
+    bool Enabled() const { return enabled_; }
     TNotifyEvent OnTimer;
-    QTimer* Timer() { return &timer_; }
+    QTimer* Timer() { return timer_; }
 
-private:
-    QTimer timer_;
+  private:
+    void Update();
+    QPointer<QTimer> timer_;
+    int interval_ = 1000;
+    bool enabled_ = false;
 };
 
 // ---- The application object ----
 
 class TApplication {
-public:
+  public:
     TApplication(int& argc, char** argv);
     ~TApplication();
     void Initialize() {}
@@ -319,7 +367,8 @@ public:
         }
         Adopt(form);
     }
-    // Runs the message loop until Terminate or the main form is closed.
+    // Shows the main form if it is hidden, then runs the message loop until Terminate or the
+    // main form is closed.
     void Run();
     void Terminate();
     bool Terminated() const { return terminated_; }
@@ -327,12 +376,15 @@ public:
     void ShowException(const std::exception& error);
     int MessageBox(const QString& text, const QString& caption, int flags);
 
-private:
+  private:
+    friend class TForm;
     void Adopt(TForm* form);
+    void MainFormClosed();
     std::vector<TForm*> forms_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     class QApplication* app_;
+    bool ownsApp_ = false;
 };
 
 extern TApplication* Application;

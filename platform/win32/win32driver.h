@@ -55,7 +55,21 @@ WIN32IO_API void UnregisterDriver(const std::string& path);
 WIN32IO_API bool CompleteRequest(RequestId id, const std::vector<uint8_t>& reply);
 WIN32IO_API bool FailRequest(RequestId id, DWORD error);
 
-// Number of handles of each kind open in the table (for leak checks in tests).
+// Number of handles open in the table, all kinds together and by kind (for leak checks in
+// tests).
 WIN32IO_API size_t OpenHandleCount();
+WIN32IO_API size_t OpenEventCount();
+WIN32IO_API size_t OpenDeviceCount();
+
+// Test hooks. DeleteFileA has nothing to delete here; the paths it was called with are kept.
+WIN32IO_API std::vector<std::string> DeleteFileCalls();
+WIN32IO_API void ClearDeleteFileCalls();
+// The next `count` CreateEventA calls fail with ERROR_NOT_ENOUGH_MEMORY.
+WIN32IO_API void FailNextCreateEvents(unsigned count);
+// While started, every device I/O call (GetLastError and SetLastError aside) is logged as one
+// line "Name(arg, ...) = result"; pointers as FormatPointer writes them.
+WIN32IO_API void StartCallLog();
+WIN32IO_API std::vector<std::string> TakeCallLog();          // returns the lines and stops logging
+WIN32IO_API std::string FormatPointer(const void* pointer);  // "null" or "0x..." in hex
 
 }  // namespace win32

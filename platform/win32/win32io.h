@@ -48,6 +48,7 @@ static_assert(sizeof(OVERLAPPED) == 20, "OVERLAPPED is five 32-bit words");
 #define WAIT_FAILED 0xFFFFFFFFu
 
 #define ERROR_SUCCESS 0u
+#define ERROR_INVALID_FUNCTION 1u
 #define ERROR_FILE_NOT_FOUND 2u
 #define ERROR_INVALID_HANDLE 6u
 #define ERROR_NOT_ENOUGH_MEMORY 8u
@@ -55,14 +56,18 @@ static_assert(sizeof(OVERLAPPED) == 20, "OVERLAPPED is five 32-bit words");
 #define ERROR_NOT_SUPPORTED 50u
 #define ERROR_INVALID_PARAMETER 87u
 #define ERROR_INSUFFICIENT_BUFFER 122u
+#define ERROR_BUSY 170u
 #define ERROR_MORE_DATA 234u
 #define ERROR_OPERATION_ABORTED 995u
 #define ERROR_IO_INCOMPLETE 996u
 #define ERROR_IO_PENDING 997u
 #define ERROR_DEVICE_NOT_CONNECTED 1167u
+#define ERROR_NOT_FOUND 1168u
 
 /* STATUS_PENDING as kept in OVERLAPPED.Internal while a request runs. */
 #define STATUS_PENDING 0x00000103u
+/* Internal of a cancelled request; GetOverlappedResult reports ERROR_OPERATION_ABORTED. */
+#define STATUS_CANCELLED 0xC0000120u
 
 WIN32IO_API HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode,
                                const void* securityAttributes, DWORD creationDisposition,

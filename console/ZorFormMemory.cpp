@@ -1,0 +1,308 @@
+// The memory-card command framework: the command table, the dispatch, the common opening of
+// a command button, the four forms of an executor and the parts every memory-card page has.
+#include <QStyle>
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "DataForm.h"
+#include "HexText.h"
+#include "MemoryCommands.h"
+
+namespace {
+
+using EF = ExecutorForm;
+
+constexpr MemoryCommandRow CommandTable[] = {
+    {1, "SLE4442ReadM", EF::Read, 1, 0, 255, 1, 256, 3, &TMainForm::SLE4442ReadMain},
+    {2, "SLE4442ReadP", EF::Read, 4, 0, 0, 4, 4, 3, &TMainForm::SLE4442ReadProtect},
+    {3, "SLE4442ReadS", EF::Read, 4, 0, 0, 4, 4, 3, &TMainForm::SLE4442ReadSecurity},
+    {4, "SLE4442WriteM", EF::Write, 2, 0, 255, 1, 256, 3, &TMainForm::SLE4442WriteMain},
+    {5, "SLE4442WriteP", EF::Write, 2, 0, 31, 1, 32, 3, &TMainForm::SLE4442WriteProtect},
+    {6, "SLE4442WriteS", EF::Write, 2, 0, 3, 1, 4, 3, &TMainForm::SLE4442WriteSecurity},
+    {7, "SLE4442Verify", EF::Verification, 3, 0, 0, 3, 3, 2, &TMainForm::SLE4442VerifyPSC},
+    {8, "SLE4428ReadM", EF::Read, 1, 0, 1023, 1, 1024, 3, &TMainForm::SLE4428ReadMain},
+    {9, "SLE4428ReadP", EF::Read, 1, 0, 1023, 1, 1024, 3, &TMainForm::SLE4428ReadProtectBit},
+    {10, "SLE4428WriteM", EF::Write, 2, 0, 1023, 1, 1024, 3, &TMainForm::SLE4428WriteMain},
+    {11, "SLE4428WriteP", EF::Write, 2, 0, 1023, 1, 1024, 3, &TMainForm::SLE4428WriteProtectBit},
+    {12, "SLE4428WritePB", EF::Write, 2, 0, 1023, 1, 1024, 3, &TMainForm::SLE4428WritePBCompare},
+    {13, "SLE4428PSC", EF::Verification, 3, 0, 0, 2, 2, 2, &TMainForm::SLE4428VerifyPSC},
+    {14, "SLE4404ReadM", EF::Read, 1, 0, 50, 1, 51, 3, &TMainForm::SLE4404ReadMemory},
+    {15, "SLE4404ReadU", EF::Read, 1, 0, 25, 1, 26, 3, &TMainForm::SLE4404ReadUser},
+    {16, "SLE4404WriteM", EF::Write, 2, 0, 50, 1, 51, 3, &TMainForm::SLE4404WriteMemory},
+    {17, "SLE4404WriteU", EF::Write, 2, 0, 25, 1, 26, 3, &TMainForm::SLE4404WriteUser},
+    {18, "SLE4404EraseM", EF::Parameter, 1, 0, 50, 1, 51, 3, &TMainForm::SLE4404Erase},
+    {19, "SLE4404VerifyU", EF::Verification, 3, 0, 0, 2, 2, 2, &TMainForm::SLE4404VerifyUserCode},
+    {20, "SLE4404VerifyM", EF::Verification, 3, 0, 0, 4, 4, 2,
+     &TMainForm::SLE4404VerifyMemoryCode},
+    {21, "SLE4436ReadM", EF::Read, 1, 0, 47, 1, 48, 2, &TMainForm::SLE4436ReadMemory},
+    {22, "SLE4436ReadC", EF::Read, 1, 0, 0, 5, 5, 2, &TMainForm::SLE4436ReadCounter},
+    {23, "SLE4436WriteM", EF::Write, 2, 0, 47, 1, 48, 2, &TMainForm::SLE4436WriteMemory},
+    {24, "SLE4436WriteC", EF::Write, 2, 0, 4, 1, 1, 2, &TMainForm::SLE4436WriteCounter},
+    {25, "SLe4436Reload", EF::Parameter, 1, 0, 31, 1, 1, 2, &TMainForm::SLE4436ReloadCounter},
+    {26, "SLE4436Verify", EF::Verification, 3, 0, 0, 3, 3, 2,
+     &TMainForm::SLE4436VerifyTransport},
+    {28, "I2CReadM", EF::Read, 5, 0, 255, 1, 256, 3, &TMainForm::I2CReadMemory},
+    {29, "I2CWriteM", EF::Write, 6, 0, 255, 1, 256, 3, &TMainForm::I2CWriteMemory},
+};
+
+const QString ClosingLine(12, QLatin1Char(' '));
+
+constexpr int ButtonTop = 8;
+constexpr int ButtonHeight = 40;
+constexpr int PanelHeight = 56;
+constexpr int LogLeft = 12;
+constexpr int LogWidth = 776;
+
+void ShowBox(const QString& text)
+{
+    if (Application != nullptr)
+        Application->MessageBox(text, QString(), MB_OK);
+    else
+        CurrentMessagePresenter()->Present(text, QString(), MB_OK);
+}
+
+QString HexText(const uint8_t* bytes, size_t count)
+{
+    return QString::fromStdString(BytesToHexText(bytes, static_cast<int32_t>(count)));
+}
+
+int DigitsOf(int32_t code)
+{
+    const MemoryCommandRow* row = FindMemoryCommand(code);
+    return row != nullptr ? row->digits : 3;
+}
+
+void AppendPrefix(const TMainForm& form, TMemo* log, PrefixLines prefix)
+{
+    if (prefix == PrefixLines::None)
+        return;
+    log->Append("     Command : " + IntToHex(form.I2CCommand, 2));
+    if (prefix == PrefixLines::I2CRead)
+        log->Append("     Dummy : " + IntToHex(form.I2CDummy, 2));
+    log->Append("     Number of Address Bytes : " + IntToHex(form.I2CAddressBytes, 2));
+}
+
+void AppendAddress(const TMainForm& form, TMemo* log, int digits)
+{
+    log->Append("     Starting Address : 0x" + IntToHex(form.MemStartAddr, digits));
+}
+
+void AppendReceiveLength(TMemo* log, uint32_t length, int digits)
+{
+    log->Append("     Receive Length = 0x" + IntToHex(length, digits));
+}
+
+// The outcome of the call; on a failure the box comes first and the line once it is closed.
+void AppendOutcome(TMemo* log, const char* operation, uint32_t code)
+{
+    const QString name = QString::fromLatin1(operation);
+    if (code == 0) {
+        log->Append(name + " Success");
+        return;
+    }
+    ShowBox(name + " Fail!");
+    log->Append(name + " Fail, return code=0x" + IntToHex(code, 16));
+}
+
+void AppendRows16(TMemo* log, const uint8_t* data, uint32_t length)
+{
+    const uint32_t rows = length / 16;
+    for (uint32_t r = 0; r < rows; ++r)
+        log->Append(HexText(data + 16 * r, 16));
+    log->Append(HexText(data + 16 * rows, length % 16));
+}
+
+void AppendProtectRows(TMemo* log, const uint8_t* data, const uint8_t* bits, uint32_t length)
+{
+    for (uint32_t offset = 0; offset < length; offset += 16) {
+        const uint32_t count = std::min<uint32_t>(16, length - offset);
+        log->Append("Data:" + HexText(data + offset, count));
+        log->Append("PBit:" + HexText(bits + offset, count));
+    }
+}
+
+void AppendReceived(TMemo* log, const ReadSpec& spec, int digits, const uint8_t* data,
+                    const uint8_t* bits, uint32_t length)
+{
+    const QString count = IntToHex(length, digits) + " bytes : ";
+    switch (spec.rows) {
+    case ReadRows::Rows16:
+        log->Append("Receive Data : " + count);
+        AppendRows16(log, data, length);
+        break;
+    case ReadRows::OneLine:
+        log->Append("Receive Data : " + count);
+        log->Append(HexText(data, spec.cardFills));
+        break;
+    case ReadRows::WithProtectBits:
+        log->Append("Receive Data : 0x" + count);
+        AppendProtectRows(log, data, bits, length);
+        break;
+    }
+}
+
+// The write, verification and parameter forms differ only in their parameter lines.
+template <class ParameterLines>
+void RunPlainForm(TMainForm& form, const CommandSpec& spec, ParameterLines lines)
+{
+    TMemo* log = form.*spec.log;
+    log->Append(QString::fromLatin1(spec.header));
+    AppendPrefix(form, log, spec.prefix);
+    lines(log, DigitsOf(spec.code));
+    form.Busy = 1;
+    const uint32_t code = spec.call(form);
+    AppendOutcome(log, spec.operation, code);
+    log->Append(ClosingLine);
+    form.Busy = 0;
+}
+
+}  // namespace
+
+const MemoryCommandRow* FindMemoryCommand(int32_t code)
+{
+    for (const MemoryCommandRow& row : CommandTable)
+        if (row.code == code)
+            return &row;
+    return nullptr;
+}
+
+uint8_t MemByte(const TMainForm& form, size_t index)
+{
+    const size_t stored = std::min<size_t>(form.MemDataLen, form.MemData.size());
+    return index < stored ? form.MemData[index] : 0;
+}
+
+CWHANDLE SelectedCard(const TMainForm& form)
+{
+    if (form.SelectedReader < 0 || form.SelectedReader >= MaxReaders)
+        return 0;
+    return form.CardHandles[form.SelectedReader];
+}
+
+void RunReadForm(TMainForm& form, const ReadSpec& spec)
+{
+    TMemo* log = form.*spec.log;
+    const int digits = DigitsOf(spec.code);
+    const uint32_t asked = spec.fixedLength != 0 ? spec.fixedLength : form.MemReadLen;
+    log->Append(QString::fromLatin1(spec.header));
+    AppendPrefix(form, log, spec.prefix);
+    AppendAddress(form, log, digits);
+    AppendReceiveLength(log, asked, digits);
+
+    // A fixed-size read fills its bytes whatever the length; one byte more, as every read has.
+    const size_t capacity = std::max<size_t>(asked, spec.cardFills) + 1;
+    std::vector<uint8_t> data(capacity);
+    std::vector<uint8_t> bits(spec.rows == ReadRows::WithProtectBits ? capacity : 0);
+    uint32_t length = asked;
+    form.Busy = 1;
+    const uint32_t code =
+        spec.call(form, data.data(), bits.empty() ? nullptr : bits.data(), &length);
+    AppendOutcome(log, spec.operation, code);
+    if (code == 0) {
+        // A count above the one asked for is cut to it: the buffers hold no more than that.
+        AppendReceived(log, spec, digits, data.data(), bits.data(), std::min(length, asked));
+    }
+    log->Append(ClosingLine);
+    form.Busy = 0;
+}
+
+void RunWriteForm(TMainForm& form, const CommandSpec& spec)
+{
+    const size_t stored = std::min<size_t>(form.MemDataLen, form.MemData.size());
+    const QString data = HexText(form.MemData.data(), stored);
+    RunPlainForm(form, spec, [&form, &data](TMemo* log, int digits) {
+        AppendAddress(form, log, digits);
+        log->Append("     Send Data (0x" + IntToHex(form.MemDataLen, digits) + " bytes) : " + data);
+    });
+}
+
+void RunVerificationForm(TMainForm& form, const CommandSpec& spec)
+{
+    // The count of code bytes only; the code itself is never shown.
+    RunPlainForm(form, spec, [&form](TMemo* log, int digits) {
+        log->Append("     Verification Codes (0x" + IntToHex(form.MemDataLen, digits) +
+                    " bytes) : ");
+    });
+}
+
+void RunParameterForm(TMainForm& form, const CommandSpec& spec)
+{
+    RunPlainForm(form, spec, [&form](TMemo* log, int digits) {
+        AppendAddress(form, log, digits);
+        AppendReceiveLength(log, form.MemReadLen, digits);
+    });
+}
+
+void TMainForm::RunMemoryCommand()
+{
+    const MemoryCommandRow* row = FindMemoryCommand(MemoryCommand);
+    if (row != nullptr)
+        (this->*row->executor)();
+}
+
+void TMainForm::OpenMemoryCommand(int32_t code, const QString& caption, const char* dataLabel)
+{
+    MemoryCommand = code;
+    if (MemDataDlg == nullptr)
+        return;
+    MemDataDlg->SetCaption(caption);
+    if (dataLabel != nullptr)
+        MemDataDlg->Label2->SetCaption(QString::fromLatin1(dataLabel));
+    MemDataDlg->ResetFields();
+    MemDataDlg->SetRangesForCommand();
+    if (const MemoryCommandRow* row = FindMemoryCommand(code))
+        MemDataDlg->SetLayout(row->layout);
+    MemDataDlg->Show();
+    SetEnabled(false);
+}
+
+MemoryPage BuildMemoryPage(TMainForm& form, TTabSheet* page, const MemoryPageParts& parts)
+{
+    MemoryPage built{};
+    QWidget* buttonParent = page;
+    if (parts.buttonPanel != nullptr) {
+        built.buttonPanel = new TPanel(page, parts.buttonPanel);
+        built.buttonPanel->setFrameStyle(QFrame::NoFrame);
+        built.buttonPanel->setGeometry(0, 0, LogLeft + LogWidth + 8, PanelHeight);
+        buttonParent = built.buttonPanel;
+    }
+    QWidget* previous = nullptr;
+    int left = 4;
+    for (size_t i = 0; i < parts.buttonCount; ++i) {
+        const PageButtonRow& row = parts.buttons[i];
+        TBitBtn* button = new TBitBtn(buttonParent, row.name, row.caption);
+        button->SetHint(row.hint);
+        button->setGeometry(left, ButtonTop, parts.buttonWidth, ButtonHeight);
+        left += parts.buttonWidth + 1;
+        const auto click = row.click;
+        button->OnClick = [&form, click] { (form.*click)(); };
+        form.*row.button = button;
+        if (previous != nullptr)
+            QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
+
+    built.separator = new TPanel(page, parts.separator);
+    built.separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    built.separator->setGeometry(LogLeft, PanelHeight, LogWidth, 2);
+
+    built.responseLabel = new TLabel(page, parts.responseLabel, "Response :");
+    built.responseLabel->setGeometry(LogLeft, 64, 120, 18);
+
+    built.log = new TMemo(page, parts.log);
+    built.log->SetFixedPitch();
+    built.log->SetColors(clWhite, clTeal);
+    built.log->setReadOnly(false);
+    built.log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    built.log->setGeometry(LogLeft, 84, LogWidth, 250);
+
+    built.clear = new TBitBtn(page, parts.clear, parts.clearCaption);
+    built.clear->setIcon(page->style()->standardIcon(QStyle::SP_DialogResetButton));
+    built.clear->setGeometry(LogLeft, 338, LogWidth, 32);
+
+    if (previous != nullptr)
+        QWidget::setTabOrder(previous, built.log);
+    QWidget::setTabOrder(built.log, built.clear);
+    return built;
+}

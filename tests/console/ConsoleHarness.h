@@ -1,0 +1,95 @@
+// Test harness for the console's windows: one application object for the whole run, the five
+// windows created in start-up order (each global assigned before its constructor, as the
+// application object does) and a recording message presenter.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStringList>
+#include <new>
+
+#include "About.h"
+#include "CardStatusForm.h"
+#include "DataForm.h"
+#include "SelectForm.h"
+#include "ZeroAlloc.h"
+#include "ZorForm.h"
+#include "vcl.h"
+
+template <class F>
+void CreateWithGlobal(F*& global)
+{
+    void* raw = ::operator new(sizeof(F));
+    global = static_cast<F*>(raw);
+    new (raw) F();
+}
+
+template <class F>
+void DestroyGlobal(F*& global)
+{
+    delete global;
+    global = nullptr;
+}
+
+// The five windows and the recording presenter, over whatever card library is linked.
+class WindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetZeroAllocator(nullptr);
+        previous_ = SetMessagePresenter(&boxes);
+    }
+
+    void TearDown() override
+    {
+        DestroyGlobal(CardStatusDlg);
+        DestroyGlobal(MemDataDlg);
+        DestroyGlobal(SelectDlg);
+        DestroyGlobal(FrmAbout);
+        DestroyGlobal(MainForm);
+        SetMessagePresenter(previous_);
+        SetZeroAllocator(nullptr);
+    }
+
+    // Start-up: the five windows in their order.
+    void Start()
+    {
+        CreateWithGlobal(MainForm);
+        CreateWithGlobal(FrmAbout);
+        CreateWithGlobal(SelectDlg);
+        CreateWithGlobal(MemDataDlg);
+        CreateWithGlobal(CardStatusDlg);
+    }
+
+    static TMemo* Log() { return MainForm->ScardRespon; }
+    static QStringList Lines() { return MainForm->ScardRespon->Lines(); }
+
+    RecordingPresenter boxes;
+
+private:
+    MessagePresenter* previous_ = nullptr;
+};
+
+// The application object lives for the whole test run.
+class ConsoleEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "console_test";
+        static char* argv[] = {name, nullptr};
+        application_ = new TApplication(argc, argv);
+    }
+    void TearDown() override
+    {
+        delete application_;
+        application_ = nullptr;
+    }
+
+private:
+    TApplication* application_ = nullptr;
+};
+
+inline const ::testing::Environment* const consoleEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ConsoleEnvironment);

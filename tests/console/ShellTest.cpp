@@ -1,0 +1,422 @@
+// The main window's frame, start-up by the number of readers, the About window, the Select
+// Reader dialog, the Card Tracking window and the ways of leaving.
+#include <QImage>
+#include <QTimer>
+
+#include "RecordedConsole.h"
+
+namespace {
+
+using cwrec::script;
+
+TEST_F(ConsoleTest, FrameHasItsButtonsPagesMenuAndTimers)
+{
+    Start();
+    EXPECT_EQ(MainForm->Caption(), "QV/Vantu PC/SC Series Smart Card Reader Testing Program v4.0");
+    EXPECT_EQ(MainForm->size(), QSize(808, 520));
+    EXPECT_FALSE(MainForm->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(MainForm->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(MainForm->Visible());
+    EXPECT_EQ(MainForm->Panel1->height(), 61);
+
+    struct Button {
+        const char* name;
+        const char* caption;
+        const char* hint;
+    };
+    const Button buttons[] = {
+        {"SelectBtn", "Select &Rdr", "Select Reader"},
+        {"ConnectBtn", "&Connect", "Connect Card"},
+        {"DisconnectButton", "&Disconnect", "Disconnect Card"},
+        {"GetRdrType", "&Get Info", "Get Reader Information"},
+        {"AboutBtn", "A&bout", "About "},
+        {"ExitButton", "E&xit", "Exit"},
+    };
+    QWidget* previous = nullptr;
+    int previousLeft = -1;
+    for (const Button& b : buttons) {
+        SCOPED_TRACE(b.name);
+        auto* button = MainForm->findChild<TBitBtn*>(b.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->parentWidget(), MainForm->Panel1);
+        EXPECT_EQ(button->text(), b.caption);
+        EXPECT_EQ(button->toolTip(), b.hint);
+        EXPECT_EQ(button->size(), QSize(132, 53));
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_GT(button->x(), previousLeft);
+        previousLeft = button->x();
+        if (previous != nullptr) {
+            EXPECT_EQ(previous->nextInFocusChain(), button);
+        }
+        previous = button;
+    }
+
+    struct Page {
+        const char* name;
+        const char* caption;
+    };
+    const Page pages[] = {
+        {"SCardSheet", "CPU card"},       {"SLE4442Sheet", "SLE4432/4442"},
+        {"SLE4428Sheet", "SLE4418/4428"}, {"SLE4404", "SLE4404"},
+        {"SLE4436Sheet", "SLE4406/4436/5536"}, {"I2CSheet", "I2C"},
+        {"SamSheet", "SAM(QV480)"},       {"VantuSheet1", "MSR(Vantu340)"},
+    };
+    ASSERT_EQ(MainForm->PageCtrl->count(), 8);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(pages[i].name);
+        EXPECT_EQ(MainForm->PageCtrl->widget(i)->objectName(), pages[i].name);
+        EXPECT_EQ(MainForm->PageCtrl->tabText(i), pages[i].caption);
+    }
+    EXPECT_EQ(MainForm->PageCtrl->ActivePage(), MainForm->SCardSheet);
+
+    EXPECT_EQ(MainForm->Reader->title(), "&Reader");
+    EXPECT_EQ(MainForm->Help->title(), "&About");
+    EXPECT_EQ(MainForm->AutoConnect->Action()->text(), "Auto Connect");
+    EXPECT_EQ(MainForm->ExitItem->Action()->text(), "Exit");
+    EXPECT_EQ(MainForm->AboutItem->Action()->text(), "About");
+
+    EXPECT_EQ(MainForm->ConnectTimer->Interval(), 200);
+    EXPECT_EQ(MainForm->MsrTimer->Interval(), 500);
+    EXPECT_FALSE(MainForm->MsrTimer->Enabled());
+    EXPECT_EQ(MainForm->LblReaderName->Caption(), "Reader Name:");
+    EXPECT_EQ(MainForm->Protocol->Caption(), "");
+}
+
+// Start-up by what the listing gives.
+struct StartCase {
+    const char* name;
+    std::vector<std::string> readers;
+    int failingCall;  // 0 none, 110, 114 (first), 1142 (second 114)
+    const char* box;
+    bool autoConnect;
+    bool timer;
+    const char* label;
+    bool selectShown;
+    uint32_t readerCount;
+};
+
+class StartUp : public ConsoleTest, public ::testing::WithParamInterface<StartCase> {};
+
+void PrintTo(const StartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+TEST_P(StartUp, BranchesOnTheListedReaders)
+{
+    const StartCase& c = GetParam();
+    cwrec::SetReaders(c.readers);
+    if (c.failingCall == 110)
+        cwrec::FailNext(110, CW_E_NO_SERVICE);
+    if (c.failingCall == 114)
+        cwrec::FailNext(114, CW_E_NO_READERS_AVAILABLE);
+    if (c.failingCall == 1142) {
+        cwrec::FailNext(114, 0);
+        cwrec::FailNext(114, CW_E_INSUFFICIENT_BUFFER);
+    }
+    Start();
+
+    EXPECT_EQ(boxes.Texts(), c.box ? QStringList{c.box} : QStringList{});
+    for (const auto& box : boxes.boxes)
+        EXPECT_EQ(box.caption, "");
+    EXPECT_EQ(MainForm->AutoConnect->Checked(), c.autoConnect);
+    EXPECT_EQ(MainForm->ConnectTimer->Enabled(), c.timer);
+    EXPECT_EQ(MainForm->LblReaderName->Caption(), c.label);
+    EXPECT_EQ(SelectDlg->Visible(), c.selectShown);
+    EXPECT_EQ(MainForm->Enabled(), !c.selectShown);
+    EXPECT_EQ(MainForm->ReaderCount, c.readerCount);
+    EXPECT_EQ(MainForm->SelectedReader, 0);
+    EXPECT_FALSE(CardStatusDlg->Visible());
+    const bool initialized = c.box == nullptr;
+    EXPECT_EQ(Lines(), initialized ? QStringList{"Initialize Success"} : QStringList{});
+    EXPECT_TRUE(MainForm->Visible());
+    EXPECT_EQ(MainForm->PageCtrl->ActivePage(), MainForm->SCardSheet);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, StartUp,
+    ::testing::Values(
+        StartCase{"one", {"ZORVANE QV480ZN 0"}, 0, nullptr, true, true,
+                  "Reader Name: ZORVANE QV480ZN 0", false, 1},
+        StartCase{"two", {"ZORVANE QV480ZN 0", "VANTU 340 1"}, 0, nullptr, true, false,
+                  "Reader Name:", true, 2},
+        StartCase{"none", {}, 0, nullptr, false, false, "Reader Name:", false, 0},
+        StartCase{"contextFails", {"R 0"}, 110, "Establish Context Fail!", false, false,
+                  "Reader Name:", false, 0},
+        StartCase{"sizeFails", {"R 0"}, 114, "SCardListReaders Fail!", false, false,
+                  "Reader Name:", false, 0},
+        StartCase{"listFails", {"R 0"}, 1142, "SCardListReaders Fail!", false, false,
+                  "Reader Name:", false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleTest, StartUpMakesTheListingCallsInOrder)
+{
+    cwrec::SetReaders({"A 0", "B 1"});
+    Start();
+    const auto& calls = cwrec::Calls();
+    ASSERT_EQ(cwrec::Ordinals(), (std::vector<int>{110, 114, 114}));
+    EXPECT_EQ(calls[0].args, (std::vector<uint64_t>{0, 0, 0, uint64_t(uintptr_t(&MainForm->ContextHandle))}));
+    EXPECT_EQ(calls[1].args[0], script().context);
+    EXPECT_EQ(calls[1].args[1], 0u);
+    EXPECT_EQ(calls[1].args[2], 0u);
+    EXPECT_EQ(calls[2].args[2], uint64_t(uintptr_t(MainForm->ReaderNames)));
+    EXPECT_EQ(calls[2].lengthIn, 9u);  // "A 0", "B 1", each zero-terminated, and the empty name
+    EXPECT_STREQ(MainForm->ReaderStates[0].szReader, "A 0");
+    EXPECT_STREQ(MainForm->ReaderStates[1].szReader, "B 1");
+    EXPECT_EQ(MainForm->ReaderStates[2].szReader, nullptr);
+    EXPECT_EQ(MainForm->WaitForCard, 1);
+    EXPECT_EQ(MainForm->Busy, 0);
+}
+
+TEST_F(ConsoleTest, OnlyTheFirstFortyReadersAreTaken)
+{
+    std::vector<std::string> readers;
+    for (int i = 0; i < 45; ++i)
+        readers.push_back("Reader " + std::to_string(i));
+    cwrec::SetReaders(readers);
+    Start();
+    EXPECT_EQ(MainForm->ReaderCount, 40u);
+    ASSERT_EQ(SelectDlg->RdoGupSelectReader->ItemCount(), 40);
+    EXPECT_EQ(SelectDlg->RdoGupSelectReader->Item(0), "Reader 0");
+    EXPECT_EQ(SelectDlg->RdoGupSelectReader->Item(39), "Reader 39");
+    EXPECT_EQ(SelectDlg->RdoGupSelectReader->ItemIndex(), 0);
+}
+
+TEST_F(ConsoleTest, ReaderListWalkStaysInsideTheBlock)
+{
+    // A library that fills the block without the closing empty name.
+    script().rawList = true;
+    script().listBytes = std::string("AB 0\0CD 1", 9);
+    script().listLength = 9;
+    Start();
+    ASSERT_EQ(MainForm->ReaderCount, 2u);
+    EXPECT_STREQ(MainForm->ReaderStates[1].szReader, "CD 1");
+}
+
+TEST_F(ConsoleTest, RefusedNameBlockStopsInitialisation)
+{
+    cwrec::SetReaders({"A 0"});
+    SetZeroAllocator([](size_t) -> void* { return nullptr; });
+    Start();
+    EXPECT_EQ(boxes.Texts(), QStringList{"Not Enough Memory For The Reader List!"});
+    EXPECT_EQ(cwrec::Ordinals(), (std::vector<int>{110, 114}));
+    EXPECT_EQ(MainForm->ReaderCount, 0u);
+    EXPECT_FALSE(MainForm->AutoConnect->Checked());
+    EXPECT_FALSE(MainForm->ConnectTimer->Enabled());
+    EXPECT_TRUE(Lines().isEmpty());
+}
+
+TEST_F(ConsoleTest, LongReaderNameIsCutToTheCaption)
+{
+    const std::string fits(114, 'F');
+    const std::string tooLong = std::string(114, 'L') + "EXTRA";
+    cwrec::SetReaders({fits, tooLong});
+    Start();
+    EXPECT_EQ(MainForm->ReaderNameCaption(0), "Reader Name: " + QString::fromStdString(fits));
+    EXPECT_EQ(MainForm->ReaderNameCaption(1),
+              "Reader Name: " + QString::fromStdString(std::string(114, 'L')));
+    SelectDlg->RdoGupSelectReader->SetItemIndex(1);
+    SelectDlg->OKButtonClick();
+    EXPECT_EQ(MainForm->LblReaderName->Caption().size(), 127);
+    EXPECT_EQ(MainForm->SelectedReader, 1);
+}
+
+TEST_F(ConsoleTest, SelectDialogWithoutReadersShowsNoReaderFound)
+{
+    Start();
+    MainForm->SelectBtnClick();
+    EXPECT_TRUE(SelectDlg->Visible());
+    EXPECT_FALSE(MainForm->Enabled());
+    EXPECT_FALSE(SelectDlg->LblNoReaderFound->isHidden());
+    EXPECT_TRUE(SelectDlg->RdoGupSelectReader->isHidden());
+    EXPECT_EQ(SelectDlg->LblNoReaderFound->Caption(), "No Reader Found");
+    EXPECT_EQ(SelectDlg->LblNoReaderFound->font().pixelSize(), 32);
+    EXPECT_EQ(SelectDlg->RdoGupSelectReader->ItemIndex(), -1);
+
+    // OK with nothing to choose leaves like Cancel and indexes nothing.
+    SelectDlg->OKButtonClick();
+    EXPECT_FALSE(SelectDlg->Visible());
+    EXPECT_TRUE(MainForm->Enabled());
+    EXPECT_EQ(MainForm->SelectedReader, 0);
+    EXPECT_FALSE(MainForm->ConnectTimer->Enabled());
+    EXPECT_EQ(MainForm->LblReaderName->Caption(), "Reader Name:");
+}
+
+TEST_F(ConsoleTest, SelectDialogOkChoosesTheReaderAndStartsTracking)
+{
+    cwrec::SetReaders({"ZORVANE QV480ZN 0", "VANTU 340 1"});
+    Start();
+    EXPECT_EQ(SelectDlg->Caption(), "Select Reader");
+    EXPECT_EQ(SelectDlg->RdoGupSelectReader->title(), " [ Reader Name ] ");
+    EXPECT_TRUE(SelectDlg->LblNoReaderFound->isHidden());
+    SelectDlg->RdoGupSelectReader->SetItemIndex(1);
+    SelectDlg->OKButtonClick();
+    EXPECT_EQ(MainForm->SelectedReader, 1);
+    EXPECT_EQ(MainForm->LblReaderName->Caption(), "Reader Name: VANTU 340 1");
+    EXPECT_FALSE(SelectDlg->Visible());
+    EXPECT_TRUE(MainForm->Enabled());
+    EXPECT_TRUE(MainForm->ConnectTimer->Enabled());
+}
+
+TEST_F(ConsoleTest, SelectThenCancelLeavesTrackingOffUntilAPageIsChosen)
+{
+    StartWithOneReader();
+    ASSERT_TRUE(MainForm->ConnectTimer->Enabled());
+    CardStatusDlg->Show();
+    MainForm->SelectBtnClick();
+    EXPECT_FALSE(MainForm->ConnectTimer->Enabled());
+    EXPECT_FALSE(CardStatusDlg->Visible());
+    EXPECT_TRUE(SelectDlg->Visible());
+    EXPECT_FALSE(MainForm->Enabled());
+    EXPECT_EQ(SelectDlg->RdoGupSelectReader->ItemCount(), 1);
+
+    SelectDlg->CancelButtonClick();
+    EXPECT_FALSE(SelectDlg->Visible());
+    EXPECT_TRUE(MainForm->Enabled());
+    EXPECT_FALSE(MainForm->ConnectTimer->Enabled());
+
+    // The close box hides it the same way.
+    MainForm->SelectBtnClick();
+    SelectDlg->close();
+    EXPECT_FALSE(SelectDlg->Visible());
+    EXPECT_TRUE(MainForm->Enabled());
+
+    MainForm->PageCtrl->setCurrentWidget(MainForm->SLE4442Sheet);  // as a click
+    EXPECT_TRUE(MainForm->ConnectTimer->Enabled());
+}
+
+TEST_F(ConsoleTest, PageChoiceStopsTrackingOnTheStripePageOnly)
+{
+    StartWithOneReader();
+    CardStatusDlg->Show();
+    MainForm->PageCtrl->setCurrentWidget(MainForm->VantuSheet1);
+    EXPECT_FALSE(MainForm->ConnectTimer->Enabled());
+    EXPECT_FALSE(CardStatusDlg->Visible());
+    MainForm->PageCtrl->setCurrentWidget(MainForm->SamSheet);
+    EXPECT_TRUE(MainForm->ConnectTimer->Enabled());
+
+    // Without Auto Connect another page leaves the timer as it is.
+    MainForm->AutoConnectClick();
+    EXPECT_FALSE(MainForm->AutoConnect->Checked());
+    EXPECT_FALSE(MainForm->ConnectTimer->Enabled());
+    MainForm->PageCtrl->setCurrentWidget(MainForm->SCardSheet);
+    EXPECT_FALSE(MainForm->ConnectTimer->Enabled());
+}
+
+TEST_F(ConsoleTest, AutoConnectFlipsTheTickAndTheTimer)
+{
+    StartWithOneReader();
+    CardStatusDlg->Show();
+    MainForm->AutoConnect->Click();
+    EXPECT_FALSE(MainForm->AutoConnect->Checked());
+    EXPECT_FALSE(MainForm->ConnectTimer->Enabled());
+    EXPECT_FALSE(CardStatusDlg->Visible());
+    MainForm->AutoConnect->Click();
+    EXPECT_TRUE(MainForm->AutoConnect->Checked());
+    EXPECT_TRUE(MainForm->ConnectTimer->Enabled());
+}
+
+TEST(AboutCentring, TruncatesTowardZero)
+{
+    struct Case {
+        int screen, window, origin;
+    };
+    const Case cases[] = {{400, 477, -38}, {1920, 477, 721}, {477, 477, 0}, {1080, 188, 446},
+                          {478, 477, 0},   {476, 477, 0},    {0, 3, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        EXPECT_EQ(CentredOrigin(c.screen, c.window), c.origin);
+    }
+}
+
+TEST_F(ConsoleTest, AboutWindowClosesWithOk)
+{
+    Start();
+    EXPECT_EQ(FrmAbout->Caption(), "About...");
+    EXPECT_EQ(FrmAbout->size(), QSize(477, 188));
+    EXPECT_EQ(FrmAbout->Label1->Caption(), "QV/Vantu PC/SC Series Smart Card Reader");
+    EXPECT_EQ(FrmAbout->Label2->Caption(), "Testing Program Version 4.0");
+    EXPECT_EQ(FrmAbout->OKButton->text(), "&OK");
+    EXPECT_FALSE(FrmAbout->Visible());
+
+    for (TMenuItem* item : {static_cast<TMenuItem*>(nullptr), MainForm->AboutItem}) {
+        bool wasOpen = false;
+        QTimer::singleShot(0, FrmAbout, [&] {
+            wasOpen = FrmAbout->Visible();
+            FrmAbout->OKButton->click();
+        });
+        if (item == nullptr)
+            MainForm->AboutBtn->click();
+        else
+            item->Click();
+        EXPECT_TRUE(wasOpen);
+        EXPECT_FALSE(FrmAbout->Visible());
+        EXPECT_EQ(FrmAbout->ModalResult(), mrOk);
+    }
+}
+
+TEST_F(ConsoleTest, CardTrackingWindowHoldsTwoDrawnPictures)
+{
+    Start();
+    EXPECT_EQ(CardStatusDlg->Caption(), "Card Tracking");
+    EXPECT_EQ(CardStatusDlg->size(), QSize(321, 128));
+    EXPECT_TRUE(CardStatusDlg->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(CardStatusDlg->Visible());
+    for (TImage* image : {CardStatusDlg->ImgInsertCard, CardStatusDlg->ImgEjectCard}) {
+        SCOPED_TRACE(image->objectName().toStdString());
+        const QImage picture = image->pixmap().toImage();
+        ASSERT_EQ(picture.size(), QSize(329, 155));
+        EXPECT_EQ(picture.pixelColor(2, 2), QColor(0x80, 0xC0, 0xFF));
+        int white = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                white += picture.pixelColor(x, y) == QColor(Qt::white);
+        EXPECT_GT(white, 200);
+    }
+    EXPECT_NE(CardStatusDlg->ImgInsertCard->pixmap().toImage(),
+              CardStatusDlg->ImgEjectCard->pixmap().toImage());
+}
+
+TEST_F(ConsoleTest, ExitDisconnectsAConnectedCardWithoutReleasing)
+{
+    StartWithOneReader();
+    ConnectByTick();
+    Log()->Clear();
+    cwrec::ClearCalls();
+    MainForm->ExitButton->click();
+    EXPECT_EQ(Lines(), (QStringList{"Disconnect Card Success", ""}));
+    EXPECT_EQ(cwrec::Ordinals(), std::vector<int>{147});
+    EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(ConsoleTest, ExitItemWritesTheDisconnectFailure)
+{
+    StartWithOneReader();
+    ConnectByTick();
+    Log()->Clear();
+    cwrec::FailNext(147, CW_E_INVALID_HANDLE);
+    MainForm->ExitItem->Click();
+    EXPECT_EQ(Lines(),
+              (QStringList{"Disconnect Card Fail, return code=0x0000000080100003", ""}));
+}
+
+TEST_F(ConsoleTest, CloseDisconnectsAndReleasesTheContext)
+{
+    StartWithOneReader();
+    ConnectByTick();
+    cwrec::ClearCalls();
+    Log()->Clear();
+    MainForm->FormClose();
+    EXPECT_EQ(cwrec::Ordinals(), (std::vector<int>{147, 111}));
+    EXPECT_EQ(cwrec::Calls()[1].args, std::vector<uint64_t>{script().context});
+    EXPECT_EQ(Lines(), (QStringList{"Disconnect Card Success", ""}));
+
+    // Not connected: only the release, and its failure is not looked at.
+    cwrec::ClearCalls();
+    cwrec::FailNext(111, CW_E_INVALID_HANDLE);
+    MainForm->FormClose();
+    EXPECT_EQ(cwrec::Ordinals(), std::vector<int>{111});
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// The card library on the bench backend brings up the "Virtual Bench" window beside the program
+// at its first context, unless CARDBENCH_BENCH_WINDOW is "0".
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include "cardwire.h"
+
+namespace {
+
+QWidget* BenchWindow()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "BenchWindow") return top;
+    return nullptr;
+}
+
+void EstablishAndRelease()
+{
+    CWCONTEXT context = 0;
+    ASSERT_EQ(CwEstablishContext(0, nullptr, nullptr, &context), 0u);
+    EXPECT_EQ(CwReleaseContext(context), 0u);
+}
+
+TEST(BenchWindowHook, TheBenchBackendShowsTheWindowUnlessSwitchedOff)
+{
+    qunsetenv("CARDWIRE_BACKEND");
+    qputenv("CARDBENCH_BENCH_WINDOW", "0");
+    EstablishAndRelease();  // no application: nothing to show in
+
+    static int argc = 1;
+    static char name[] = "bench_window_hook_test";
+    static char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    QWidget console;
+    console.setGeometry(0, 0, 120, 100);
+    console.show();
+
+    EstablishAndRelease();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(BenchWindow(), nullptr);
+
+    qunsetenv("CARDBENCH_BENCH_WINDOW");
+    EstablishAndRelease();
+    QTRY_VERIFY(BenchWindow() != nullptr);
+    QWidget* window = BenchWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Virtual Bench");
+    EXPECT_GT(window->frameGeometry().left(), console.frameGeometry().right());
+    delete window;
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The bench backend's memory-card calls: each reaches its own model and refuses every other
+// card; the models are registered by name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CardRegistry.h"
+#include "I2cCard.h"
+#include "MemoryCardModels.h"
+#include "Sle4404Card.h"
+#include "Sle4428Card.h"
+#include "Sle4436Card.h"
+#include "Sle4442Card.h"
+#include "bench_memory.h"
+#include "cardwire.h"
+
+namespace {
+
+namespace bench = cardwire::bench;
+
+struct Call {
+    const char* name;
+    const char* model;  // a model the call is for
+    std::function<uint32_t(sim::Card&, uint8_t* buffer, uint32_t* length)> run;
+};
+
+const uint8_t kData[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+
+// The 28 calls, each with arguments that its own model accepts on a fresh card.
+const std::vector<Call>& Calls() {
+    static const std::vector<Call> calls = {
+        {"SLE4442ReadMain", "SLE4442",
+         [](sim::Card& c, uint8_t* b, uint32_t* n) { return bench::SLE4442ReadMain(c, b, 0, n); }},
+        {"SLE4442WriteMain", "SLE4432",
+         [](sim::Card& c, uint8_t*, uint32_t*) {
+             return bench::SLE4442WriteMain(c, kData, 40, 4);
+         }},
+        {"SLE4442ReadProtect", "SLE4442",
+         [](sim::Card& c, uint8_t* b, uint32_t*) { return bench::SLE4442ReadProtect(c, b); }},
+        {"SLE4442WriteProtect", "SLE4432",
+         [](sim::Card& c, uint8_t*, uint32_t*) {
+             return bench::SLE4442WriteProtect(c, kData, 20, 4);
+         }},
+        {"SLE4442ReadSecurity", "SLE4442",
+         [](sim::Card& c, uint8_t* b, uint32_t*) { return bench::SLE4442ReadSecurity(c, b); }},
+        {"SLE4442WriteSecurity", "SLE4442",
+         [](sim::Card& c, uint8_t*, uint32_t*) {
+             bench::SLE4442Verify(c, 0xFF, 0xFF, 0xFF);
+             return bench::SLE4442WriteSecurity(c, kData, 1, 3);
+         }},
+        {"SLE4442Verify", "SLE4442",
+         [](sim::Card& c, uint8_t*, uint32_t*) {
+             return bench::SLE4442Verify(c, 0xFF, 0xFF, 0xFF);
+         }},
+        {"SLE4428WriteWithProtect", "SLE4418",
+         [](sim::Card& c, uint8_t*, uint32_t*) {
+             return bench::SLE4428WriteWithProtect(c, kData, 10, 4);
+         }},
+        {"SLE4428WriteMain", "SLE4418",
+         [](sim::Card& c, uint8_t*, uint32_t*) {
+             return bench::SLE4428WriteMain(c, kData, 10, 4);
+         }},
+        {"SLE4428WriteProtectCompare", "SLE4418",
+         [](sim::Card& c, uint8_t*, uint32_t*) {
+             return bench::SLE4428WriteProtectCompare(c, kData, 10, 4);
+         }},
+        {"SLE4428ReadWithProtect", "SLE4428",
+         [](sim::Card& c, uint8_t* b, uint32_t* n) {
+             return bench::SLE4428ReadWithProtect(c, b, b + 8, 0, n);
+         }},
+        {"SLE4428ReadMain", "SLE4428",
+         [](sim::Card& c, uint8_t* b, uint32_t* n) { return bench::SLE4428ReadMain(c, b, 0, n); }},
+        {"SLE4428Verify", "SLE4428",
+         [](sim::Card& c, uint8_t*, uint32_t*) { return bench::SLE4428Verify(c, 0xFF, 0xFF); }},
+        {"SLE4404ReadMemory", "SLE4404",
+         [](sim::Card& c, uint8_t* b, uint32_t* n) {
+             return bench::SLE4404ReadMemory(c, b, 0, n);
+         }},
+        {"SLE4404ReadUser", "SLE4404",
+         [](sim::Card& c, uint8_t* b, uint32_t* n) { return bench::SLE4404ReadUser(c, b, 0, n); }},
+        {"SLE4404VerifyUserCode", "SLE4404",
+         [](sim::Card& c, uint8_t*, uint32_t*) {
+             return bench::SLE4404VerifyUserCode(c, 0xFF, 0xFF);
+         }},
+        {"SLE4404VerifyMemoryCode", "SLE4404",
+         [](sim::Card& c, uint8_t*, uint32_t*) {
+             return bench::SLE4404VerifyMemoryCode(c, 0xFF, 0xFF, 0xFF, 0xFF);
+         }},
+        {"SLE4404Erase", "SLE4404",
+         [](sim::Card& c, uint8_t*, uint32_t*) {
+             bench::SLE4404VerifyMemoryCode(c, 0xFF, 0xFF, 0xFF, 0xFF);
+             return bench::SLE4404Erase(c, 11, 4);
+         }},
+        {"SLE4404WriteMemory", "SLE4404",
+         [](sim::Card& c, uint8_t*, uint32_t*) {
+             bench::SLE4404VerifyUserCode(c, 0xFF, 0xFF);
+             return bench::SLE4404WriteMemory(c, kData, 20, 4);
+         }},
+        {"SLE4404WriteUser", "SLE4404",
+         [](sim::Card& c, uint8_t*, uint32_t*) {
+             bench::SLE4404VerifyUserCode(c, 0xFF, 0xFF);
+             return bench::SLE4404WriteUser(c, kData, 0, 4);
+         }},
+        {"SLE4436ReadMemory", "SLE4436",
+         [](sim::Card& c, uint8_t* b, uint32_t* n) {
+             return bench::SLE4436ReadMemory(c, b, 0, n);
+         }},
+        {"SLE4436ReadCounter", "SLE5536",
+         [](sim::Card& c, uint8_t* b, uint32_t*) { return bench::SLE4436ReadCounter(c, b); }},
+        {"SLE4436WriteMemory", "SLE4406",
+         [](sim::Card& c, uint8_t*, uint32_t*) {
+             return bench::SLE4436WriteMemory(c, kData, 20, 4);
+         }},
+        {"SLE4436WriteCounter", "SLE4436",
+         [](sim::Card& c, uint8_t*, uint32_t*) { return bench::SLE4436WriteCounter(c, 0, 0x7F); }},
+        {"SLE4436ReloadCounter", "SLE4436",
+         [](sim::Card& c, uint8_t*, uint32_t*) { return bench::SLE4436ReloadCounter(c, 0); }},
+        {"SLE4436VerifyTransport", "SLE4436",
+         [](sim::Card& c, uint8_t*, uint32_t*) {
+             return bench::SLE4436VerifyTransport(c, 0xFF, 0xFF, 0xFF);
+         }},
+        {"I2CRead", "I2C EEPROM",
+         [](sim::Card& c, uint8_t* b, uint32_t* n) {
+             return bench::I2CRead(c, 0xA1, 0, b, n, 0x00, 1);
+         }},
+        {"I2CWrite", "I2C EEPROM",
+         [](sim::Card& c, uint8_t*, uint32_t*) {
+             return bench::I2CWrite(c, 0xA0, 0, kData, 4, 1);
+         }},
+    };
+    return calls;
+}
+
+// The model each call family belongs to, for telling right cards from wrong ones.
+std::string Family(const std::string& model) {
+    if (model == "SLE4432" || model == "SLE4442") return "SLE4442";
+    if (model == "SLE4418" || model == "SLE4428") return "SLE4428";
+    if (model == "SLE4406" || model == "SLE4436" || model == "SLE5536") return "SLE4436";
+    if (model == "SLE4404") return "SLE4404";
+    if (model == "I2C EEPROM") return "I2C";
+    return model;
+}
+
+TEST(MemoryCardBench, EveryModelIsRegisteredByName) {
+    const std::vector<std::string> expected = {"SLE4432", "SLE4442", "SLE4418",
+                                               "SLE4428", "SLE4404", "SLE4406",
+                                               "SLE4436", "SLE5536", "I2C EEPROM"};
+    ASSERT_EQ(sim::MemoryCardModels().size(), expected.size());
+    const std::vector<std::string> names = sim::CardModelNames();
+    for (const std::string& name : expected) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
+        const std::shared_ptr<sim::Card> card = sim::MakeCardModel(name);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->Model(), name);
+        EXPECT_EQ(card->Protocols(), 0x10u);
+        EXPECT_FALSE(card->Atr().empty());
+    }
+}
+
+TEST(MemoryCardBench, CallsReachOnlyTheirOwnModel) {
+    ASSERT_EQ(Calls().size(), 28u);
+    std::vector<std::string> models;
+    for (const sim::MemoryCardModel& m : sim::MemoryCardModels()) models.push_back(m.name);
+    models.push_back("T=1 processor card");
+    for (const Call& call : Calls()) {
+        for (const std::string& model : models) {
+            SCOPED_TRACE(testing::Message() << call.name << " on " << model);
+            const std::shared_ptr<sim::Card> card = sim::MakeCardModel(model);
+            if (card == nullptr) {
+                ADD_FAILURE() << "no model " << model;
+                continue;
+            }
+            uint8_t buffer[16];
+            std::fill(std::begin(buffer), std::end(buffer), 0x5C);
+            uint32_t length = 4;
+            const uint32_t status = call.run(*card, buffer, &length);
+            if (model == call.model) {
+                EXPECT_EQ(status, CW_S_SUCCESS);
+            } else if (Family(model) != Family(call.model)) {
+                EXPECT_EQ(status, CW_E_CARD_UNSUPPORTED);
+                EXPECT_EQ(length, 4u);
+                EXPECT_EQ(buffer[0], 0x5C);
+            }
+        }
+    }
+}
+
+TEST(MemoryCardBench, Sle4442RoadThroughTheCalls) {
+    const std::shared_ptr<sim::Card> card = sim::MakeCardModel("SLE4442");
+    ASSERT_NE(card, nullptr);
+    const uint8_t data[] = {0x01, 0x02, 0x03};
+    EXPECT_EQ(bench::SLE4442WriteMain(*card, data, 0x80, 3), CW_W_SECURITY_VIOLATION);
+    EXPECT_EQ(bench::SLE4442Verify(*card, 1, 2, 3), CW_W_WRONG_CHV);
+    EXPECT_EQ(bench::SLE4442Verify(*card, 0xFF, 0xFF, 0xFF), CW_S_SUCCESS);
+    EXPECT_EQ(bench::SLE4442WriteMain(*card, data, 0x80, 3), CW_S_SUCCESS);
+    uint8_t buffer[8];
+    std::fill(std::begin(buffer), std::end(buffer), 0x5C);
+    uint32_t length = 8;
+    ASSERT_EQ(bench::SLE4442ReadMain(*card, buffer, 0xFD, &length), CW_S_SUCCESS);
+    EXPECT_EQ(length, 3u);
+    EXPECT_EQ(buffer[3], 0x5C);
+    EXPECT_EQ(bench::SLE4442ReadMain(*card, nullptr, 0, &length), CW_E_INVALID_PARAMETER);
+    EXPECT_EQ(bench::SLE4442WriteMain(*card, data, 255, 3), CW_E_INVALID_PARAMETER);
+    // Power-up (the bench's insert) drops the verification, keeps the data.
+    card->Reset();
+    EXPECT_EQ(bench::SLE4442WriteMain(*card, data, 0x80, 3), CW_W_SECURITY_VIOLATION);
+    length = 3;
+    ASSERT_EQ(bench::SLE4442ReadMain(*card, buffer, 0x80, &length), CW_S_SUCCESS);
+    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 3), std::vector<uint8_t>(data, data + 3));
+}
+
+TEST(MemoryCardBench, FamilyMembersWithoutTheFeature) {
+    const std::shared_ptr<sim::Card> sle4432 = sim::MakeCardModel("SLE4432");
+    const std::shared_ptr<sim::Card> sle4418 = sim::MakeCardModel("SLE4418");
+    const std::shared_ptr<sim::Card> sle4406 = sim::MakeCardModel("SLE4406");
+    ASSERT_TRUE(sle4432 && sle4418 && sle4406);
+    uint8_t buffer[4] = {};
+    EXPECT_EQ(bench::SLE4442ReadSecurity(*sle4432, buffer), CW_E_CARD_UNSUPPORTED);
+    EXPECT_EQ(bench::SLE4442Verify(*sle4432, 0xFF, 0xFF, 0xFF), CW_E_CARD_UNSUPPORTED);
+    EXPECT_EQ(bench::SLE4428Verify(*sle4418, 0xFF, 0xFF), CW_E_CARD_UNSUPPORTED);
+    EXPECT_EQ(bench::SLE4436VerifyTransport(*sle4406, 0xFF, 0xFF, 0xFF), CW_E_CARD_UNSUPPORTED);
+}
+
+}  // namespace

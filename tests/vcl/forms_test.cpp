@@ -1,0 +1,244 @@
+// Forms: top-level windows, show/hide events on every path, the modal loop, Enter and
+// Escape, stay-on-top and centring.
+#include <QtTest/qtestspontaneevent.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHideEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "recording.h"
+#include "vcl.h"
+
+namespace {
+
+struct Counted {
+    explicit Counted(TForm& form) {
+        form.OnShow = [this] { ++shows; };
+        form.OnHide = [this] { ++hides; };
+        form.OnClose = [this] { ++closes; };
+    }
+    int shows = 0, hides = 0, closes = 0;
+};
+
+TEST(Form, IsATopLevelWindowWithoutParent) {
+    TForm form("MainForm");
+    EXPECT_EQ(form.objectName(), QStringLiteral("MainForm"));
+    EXPECT_EQ(form.parentWidget(), nullptr);
+    EXPECT_TRUE(form.isWindow());
+    form.SetCaption("Card Tracking");
+    EXPECT_EQ(form.Caption(), QStringLiteral("Card Tracking"));
+}
+
+TEST(Form, DisablingOneFormLeavesAnotherUsable) {
+    TForm main("MainForm");
+    TForm dialog("MemDataDlg");
+    auto* ok = new TBitBtn(&dialog, "OKButton", "&OK");
+    ok->resize(80, 30);
+    int clicks = 0;
+    ok->OnClick = [&] { ++clicks; };
+    main.Show();
+    main.SetEnabled(false);
+    dialog.Show();  // no modal loop: returns at once
+    EXPECT_TRUE(dialog.Visible());
+    EXPECT_FALSE(main.Enabled());
+    EXPECT_TRUE(dialog.Enabled());
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    main.SetEnabled(true);
+    EXPECT_TRUE(main.Enabled());
+}
+
+TEST(Form, ShowRunsTheShowEvent) {
+    TForm form("SelectDlg");
+    Counted counted(form);
+    form.Show();
+    EXPECT_EQ(counted.shows, 1);
+    form.Show();  // already shown
+    EXPECT_EQ(counted.shows, 1);
+}
+
+// Every way a form is hidden runs its hide event exactly once.
+struct HidePath {
+    const char* name;
+    std::function<void(TForm&)> hide;
+    int closes;
+};
+
+class FormHidePath : public ::testing::TestWithParam<HidePath> {};
+
+TEST_P(FormHidePath, RunsTheHideEvent) {
+    TForm form("MemDataDlg");
+    Counted counted(form);
+    form.Show();
+    GetParam().hide(form);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_EQ(counted.hides, 1);
+    EXPECT_EQ(counted.closes, GetParam().closes);
+}
+
+const HidePath kHidePaths[] = {
+    {"Hide", [](TForm& f) { f.Hide(); }, 0},
+    {"QtHide", [](TForm& f) { f.hide(); }, 0},
+    {"CloseBox", [](TForm& f) { f.close(); }, 1},
+    {"CloseEvent",
+     [](TForm& f) {
+         // What the window system sends for the title bar's close box.
+         QCloseEvent event;
+         QSpontaneKeyEvent::setSpontaneous(&event);
+         qApp->notify(f.windowHandle(), &event);  // sendEvent would clear the flag
+     },
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, FormHidePath, ::testing::ValuesIn(kHidePaths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Form, AMinimiseIsNoHide) {
+    TForm form("MainForm");
+    Counted counted(form);
+    form.Show();
+    QHideEvent minimised;
+    QSpontaneKeyEvent::setSpontaneous(&minimised);
+    qApp->notify(&form, &minimised);  // sendEvent would clear the flag
+    QShowEvent restored;
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    qApp->notify(&form, &restored);
+    EXPECT_EQ(counted.hides, 0);
+    EXPECT_EQ(counted.shows, 1);
+}
+
+TEST(Form, ACloseHandlerThatRaisesKeepsTheFormOpen) {
+    ScopedRecording recording;
+    TForm form("SelectDlg");
+    form.OnClose = [] { throw Exception("not now"); };
+    form.Show();
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(recording.presenter.Texts(), QStringList{"not now"});
+}
+
+TEST(Form, ShowModalRunsUntilTheResultIsSet) {
+    TForm about("FrmAbout");
+    Counted counted(about);
+    bool modalWhileOpen = false;
+    QTimer::singleShot(0, &about, [&] {
+        modalWhileOpen = QApplication::activeModalWidget() == &about;
+        about.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(about.ShowModal(), mrOk);
+    EXPECT_TRUE(modalWhileOpen);
+    EXPECT_FALSE(about.Visible());
+    EXPECT_EQ(about.ModalResult(), mrOk);
+    EXPECT_EQ(counted.shows, 1);
+    EXPECT_EQ(counted.hides, 1);
+    EXPECT_EQ(about.windowModality(), Qt::NonModal);  // shown later, it is modeless again
+}
+
+TEST(Form, ShowModalEndsWhenTheFormIsClosed) {
+    TForm about("FrmAbout");
+    QTimer::singleShot(0, &about, [&] { about.close(); });
+    EXPECT_EQ(about.ShowModal(), mrCancel);
+    EXPECT_FALSE(about.Visible());
+}
+
+TEST(Form, ShowModalLetsTimersRun) {
+    TForm about("FrmAbout");
+    TTimer timer(&about, "Ticker");
+    int ticks = 0;
+    timer.OnTimer = [&] {
+        if (++ticks == 3) about.SetModalResult(mrOk);
+    };
+    timer.SetInterval(1);
+    timer.SetEnabled(true);
+    EXPECT_EQ(about.ShowModal(), mrOk);
+    EXPECT_EQ(ticks, 3);
+}
+
+struct KeyFixture : ::testing::Test {
+    void SetUp() override {
+        form = std::make_unique<TForm>("SelectDlg");
+        edit = new TMaskEdit(form.get(), "Field");
+        ok = new TBitBtn(form.get(), "OKButton", "&OK");
+        cancel = new TBitBtn(form.get(), "CancelButton", "&Cancel");
+        ok->move(0, 40);
+        cancel->move(100, 40);
+        ok->OnClick = [this] { ++oks; };
+        cancel->OnClick = [this] { ++cancels; };
+        form->SetDefaultButton(ok);
+        form->SetCancelButton(cancel);
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        edit->setFocus();
+    }
+    std::unique_ptr<TForm> form;
+    TMaskEdit* edit = nullptr;
+    TBitBtn* ok = nullptr;
+    TBitBtn* cancel = nullptr;
+    int oks = 0, cancels = 0;
+};
+
+TEST_F(KeyFixture, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(oks, 1);
+    QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(oks, 2);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(oks, 2);
+}
+
+TEST_F(KeyFixture, ADisabledDefaultButtonIsNotPressed) {
+    ok->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(oks, 0);
+}
+
+TEST(Form, StayOnTopSetsTheHintWithoutHidingTheForm) {
+    TForm form("CardStatusDlg");
+    Counted counted(form);
+    form.Show();
+    form.SetStayOnTop(true);
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(form.Visible());
+    form.SetStayOnTop(false);
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(counted.shows, 1);
+    EXPECT_EQ(counted.hides, 0);
+}
+
+TEST(Form, CenterOnScreenUsesTheOuterSizeAndTruncatesTowardZero) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    struct Case {
+        int extraWidth, extraHeight;    // over the screen size, negative: smaller
+        int expectedLeft, expectedTop;  // relative to the screen's origin
+    };
+    const Case cases[] = {
+        {-200, -100, 100, 50},
+        {-201, -101, 100, 50},
+        {201, 101, -100, -50},  // -201 / 2 is -100, not -101
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extraWidth);
+        TForm form("FrmAbout");
+        const QSize frame = form.frameGeometry().size() - form.size();
+        // The outer size is the screen size plus the case's extra.
+        form.SetClientSize(screen.width() + c.extraWidth - frame.width(),
+                           screen.height() + c.extraHeight - frame.height());
+        form.CenterOnScreen();
+        EXPECT_EQ(form.frameGeometry().topLeft(),
+                  screen.topLeft() + QPoint(c.expectedLeft, c.expectedTop));
+    }
+}
+
+}  // namespace
