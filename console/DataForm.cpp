@@ -310,7 +310,7 @@ void TMemDataDlg::HideI2CFields()
     for (QWidget* control : I2CControls())
         control->hide();
     setFixedSize(width(), height() - I2CRowsHeight);
-    MoveRows(-I2CRowsHeight + 1);
+    MoveRows(-I2CRowsHeight);
     I2CRowsShown = 0;
 }
 

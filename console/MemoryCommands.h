@@ -41,7 +41,7 @@ enum class ReadRows : uint8_t {
 // Lines an I2C command writes between its header and its address line.
 enum class PrefixLines : uint8_t { None, I2CRead, I2CWrite };
 
-struct ReadSpec {
+struct ReadExecutor {
     int32_t code;
     TMemo* TMainForm::*log;
     const char* header;
@@ -53,7 +53,7 @@ struct ReadSpec {
     ReadCall call;
 };
 
-struct CommandSpec {
+struct PlainExecutor {
     int32_t code;
     TMemo* TMainForm::*log;
     const char* header;
@@ -62,10 +62,10 @@ struct CommandSpec {
     PlainCall call;
 };
 
-void RunReadForm(TMainForm& form, const ReadSpec& spec);
-void RunWriteForm(TMainForm& form, const CommandSpec& spec);
-void RunVerificationForm(TMainForm& form, const CommandSpec& spec);
-void RunParameterForm(TMainForm& form, const CommandSpec& spec);
+void RunReadForm(TMainForm& form, const ReadExecutor& row);
+void RunWriteForm(TMainForm& form, const PlainExecutor& row);
+void RunVerificationForm(TMainForm& form, const PlainExecutor& row);
+void RunParameterForm(TMainForm& form, const PlainExecutor& row);
 
 // Byte `index` of the data the dialog stored; 0 past its end, so that no call reads beyond it.
 uint8_t MemByte(const TMainForm& form, size_t index);

@@ -97,6 +97,12 @@ TMainForm::TMainForm() : TForm("MainForm")
 
 TMainForm::~TMainForm()
 {
+    // The timers and menu items are plain objects over Qt children: they are ours to free.
+    delete ConnectTimer;
+    delete MsrTimer;
+    delete AutoConnect;
+    delete ExitItem;
+    delete AboutItem;
     std::free(ReaderNames);
 }
 

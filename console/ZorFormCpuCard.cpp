@@ -58,9 +58,9 @@ void TMainForm::CreateCpuCardPage()
     QWidget* page = SCardSheet;
     ProtocolCaption = MakeLabel(page, "ProtocolCaption", "Protocol :", 12, 8);
     Protocol = MakeLabel(page, "Protocol", "", 76, 8);
+    Protocol->resize(112, 20);  // room for "Memory Card"
     LblReaderName = new TLabel(page, "LblReaderName", "Reader Name:");
     LblReaderName->SetColors(clBlue, clSilver);
-    LblReaderName->setAttribute(Qt::WA_TranslucentBackground);
     LblReaderName->setCursor(Qt::PointingHandCursor);
     LblReaderName->setGeometry(200, 8, 580, 20);
 

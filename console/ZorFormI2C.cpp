@@ -18,7 +18,7 @@ constexpr MemoryPageParts Parts = {
     "I2CClear", "Clear",
 };
 
-constexpr ReadSpec ReadMemory = {
+constexpr ReadExecutor ReadMemory = {
     28, &M::I2CRespon, "I2C Read Memory :", "I2C Read Memory", 0, 0, ReadRows::Rows16,
     PrefixLines::I2CRead,
     [](const M& f, uint8_t* data, uint8_t*, uint32_t* length) {
@@ -28,7 +28,7 @@ constexpr ReadSpec ReadMemory = {
 };
 
 // The dialog asks for a dummy byte here too; the write neither shows nor passes it.
-constexpr CommandSpec WriteMemory = {
+constexpr PlainExecutor WriteMemory = {
     29, &M::I2CRespon, "I2C Write Memory :", "I2C Write Memory", PrefixLines::I2CWrite,
     [](const M& f) {
         return CwI2CWrite(SelectedCard(f), f.I2CCommand, f.MemStartAddr, f.MemData.data(),

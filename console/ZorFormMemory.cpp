@@ -122,18 +122,18 @@ void AppendProtectRows(TMemo* log, const uint8_t* data, const uint8_t* bits, uin
     }
 }
 
-void AppendReceived(TMemo* log, const ReadSpec& spec, int digits, const uint8_t* data,
+void AppendReceived(TMemo* log, const ReadExecutor& row, int digits, const uint8_t* data,
                     const uint8_t* bits, uint32_t length)
 {
     const QString count = IntToHex(length, digits) + " bytes : ";
-    switch (spec.rows) {
+    switch (row.rows) {
     case ReadRows::Rows16:
         log->Append("Receive Data : " + count);
         AppendRows16(log, data, length);
         break;
     case ReadRows::OneLine:
         log->Append("Receive Data : " + count);
-        log->Append(HexText(data, spec.cardFills));
+        log->Append(HexText(data, row.cardFills));
         break;
     case ReadRows::WithProtectBits:
         log->Append("Receive Data : 0x" + count);
@@ -144,15 +144,15 @@ void AppendReceived(TMemo* log, const ReadSpec& spec, int digits, const uint8_t*
 
 // The write, verification and parameter forms differ only in their parameter lines.
 template <class ParameterLines>
-void RunPlainForm(TMainForm& form, const CommandSpec& spec, ParameterLines lines)
+void RunPlainForm(TMainForm& form, const PlainExecutor& row, ParameterLines lines)
 {
-    TMemo* log = form.*spec.log;
-    log->Append(QString::fromLatin1(spec.header));
-    AppendPrefix(form, log, spec.prefix);
-    lines(log, DigitsOf(spec.code));
+    TMemo* log = form.*row.log;
+    log->Append(QString::fromLatin1(row.header));
+    AppendPrefix(form, log, row.prefix);
+    lines(log, DigitsOf(row.code));
     form.Busy = 1;
-    const uint32_t code = spec.call(form);
-    AppendOutcome(log, spec.operation, code);
+    const uint32_t code = row.call(form);
+    AppendOutcome(log, row.operation, code);
     log->Append(ClosingLine);
     form.Busy = 0;
 }
@@ -180,55 +180,55 @@ CWHANDLE SelectedCard(const TMainForm& form)
     return form.CardHandles[form.SelectedReader];
 }
 
-void RunReadForm(TMainForm& form, const ReadSpec& spec)
+void RunReadForm(TMainForm& form, const ReadExecutor& row)
 {
-    TMemo* log = form.*spec.log;
-    const int digits = DigitsOf(spec.code);
-    const uint32_t asked = spec.fixedLength != 0 ? spec.fixedLength : form.MemReadLen;
-    log->Append(QString::fromLatin1(spec.header));
-    AppendPrefix(form, log, spec.prefix);
+    TMemo* log = form.*row.log;
+    const int digits = DigitsOf(row.code);
+    const uint32_t asked = row.fixedLength != 0 ? row.fixedLength : form.MemReadLen;
+    log->Append(QString::fromLatin1(row.header));
+    AppendPrefix(form, log, row.prefix);
     AppendAddress(form, log, digits);
     AppendReceiveLength(log, asked, digits);
 
     // A fixed-size read fills its bytes whatever the length; one byte more, as every read has.
-    const size_t capacity = std::max<size_t>(asked, spec.cardFills) + 1;
+    const size_t capacity = std::max<size_t>(asked, row.cardFills) + 1;
     std::vector<uint8_t> data(capacity);
-    std::vector<uint8_t> bits(spec.rows == ReadRows::WithProtectBits ? capacity : 0);
+    std::vector<uint8_t> bits(row.rows == ReadRows::WithProtectBits ? capacity : 0);
     uint32_t length = asked;
     form.Busy = 1;
     const uint32_t code =
-        spec.call(form, data.data(), bits.empty() ? nullptr : bits.data(), &length);
-    AppendOutcome(log, spec.operation, code);
+        row.call(form, data.data(), bits.empty() ? nullptr : bits.data(), &length);
+    AppendOutcome(log, row.operation, code);
     if (code == 0) {
         // A count above the one asked for is cut to it: the buffers hold no more than that.
-        AppendReceived(log, spec, digits, data.data(), bits.data(), std::min(length, asked));
+        AppendReceived(log, row, digits, data.data(), bits.data(), std::min(length, asked));
     }
     log->Append(ClosingLine);
     form.Busy = 0;
 }
 
-void RunWriteForm(TMainForm& form, const CommandSpec& spec)
+void RunWriteForm(TMainForm& form, const PlainExecutor& row)
 {
     const size_t stored = std::min<size_t>(form.MemDataLen, form.MemData.size());
     const QString data = HexText(form.MemData.data(), stored);
-    RunPlainForm(form, spec, [&form, &data](TMemo* log, int digits) {
+    RunPlainForm(form, row, [&form, &data](TMemo* log, int digits) {
         AppendAddress(form, log, digits);
         log->Append("     Send Data (0x" + IntToHex(form.MemDataLen, digits) + " bytes) : " + data);
     });
 }
 
-void RunVerificationForm(TMainForm& form, const CommandSpec& spec)
+void RunVerificationForm(TMainForm& form, const PlainExecutor& row)
 {
     // The count of code bytes only; the code itself is never shown.
-    RunPlainForm(form, spec, [&form](TMemo* log, int digits) {
+    RunPlainForm(form, row, [&form](TMemo* log, int digits) {
         log->Append("     Verification Codes (0x" + IntToHex(form.MemDataLen, digits) +
                     " bytes) : ");
     });
 }
 
-void RunParameterForm(TMainForm& form, const CommandSpec& spec)
+void RunParameterForm(TMainForm& form, const PlainExecutor& row)
 {
-    RunPlainForm(form, spec, [&form](TMemo* log, int digits) {
+    RunPlainForm(form, row, [&form](TMemo* log, int digits) {
         AppendAddress(form, log, digits);
         AppendReceiveLength(log, form.MemReadLen, digits);
     });

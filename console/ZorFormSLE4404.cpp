@@ -25,7 +25,7 @@ constexpr MemoryPageParts Parts = {
     "SLE4404Clear", "Clear",
 };
 
-constexpr ReadSpec ReadMemory = {
+constexpr ReadExecutor ReadMemory = {
     14, &M::SLE4404Respon, "SLE4404 Read Memory :", "SLE4404 Read Memory", 0, 0, ReadRows::Rows16,
     PrefixLines::None,
     [](const M& f, uint8_t* data, uint8_t*, uint32_t* length) {
@@ -33,7 +33,7 @@ constexpr ReadSpec ReadMemory = {
     },
 };
 
-constexpr ReadSpec ReadUser = {
+constexpr ReadExecutor ReadUser = {
     15, &M::SLE4404Respon, "SLE4404 Read User Memory :", "SLE4404 Read User Memory", 0, 0,
     ReadRows::Rows16, PrefixLines::None,
     [](const M& f, uint8_t* data, uint8_t*, uint32_t* length) {
@@ -41,7 +41,7 @@ constexpr ReadSpec ReadUser = {
     },
 };
 
-constexpr CommandSpec WriteMemory = {
+constexpr PlainExecutor WriteMemory = {
     16, &M::SLE4404Respon, "SLE4404 Write Memory :", "SLE4404 Write Memory", PrefixLines::None,
     [](const M& f) {
         return CwSLE4404WriteMemory(SelectedCard(f), f.MemData.data(), f.MemStartAddr,
@@ -49,7 +49,7 @@ constexpr CommandSpec WriteMemory = {
     },
 };
 
-constexpr CommandSpec WriteUser = {
+constexpr PlainExecutor WriteUser = {
     17, &M::SLE4404Respon, "SLE4404 Write User Memory :", "SLE4404 Write User Memory",
     PrefixLines::None,
     [](const M& f) {
@@ -57,12 +57,12 @@ constexpr CommandSpec WriteUser = {
     },
 };
 
-constexpr CommandSpec Erase = {
+constexpr PlainExecutor Erase = {
     18, &M::SLE4404Respon, "SLE4404 Erase Memory :", "SLE4404 Erase Memory", PrefixLines::None,
     [](const M& f) { return CwSLE4404Erase(SelectedCard(f), f.MemStartAddr, f.MemReadLen); },
 };
 
-constexpr CommandSpec VerifyUserCode = {
+constexpr PlainExecutor VerifyUserCode = {
     19, &M::SLE4404Respon, "SLE4404 User Code Verification :", "SLE4404 User Code Verify",
     PrefixLines::None,
     [](const M& f) {
@@ -70,7 +70,7 @@ constexpr CommandSpec VerifyUserCode = {
     },
 };
 
-constexpr CommandSpec VerifyMemoryCode = {
+constexpr PlainExecutor VerifyMemoryCode = {
     20, &M::SLE4404Respon, "SLE4404 Memory Code Verification :", "SLE4404 Memory Code Verify",
     PrefixLines::None,
     [](const M& f) {

@@ -25,7 +25,7 @@ constexpr MemoryPageParts Parts = {
     "SLE4428Clear", "&Clear",
 };
 
-constexpr ReadSpec ReadMain = {
+constexpr ReadExecutor ReadMain = {
     8, &M::SLE4428Respon, "SLE4418/4428 Read Main Memory :", "SLE4418/4428 Read Main Memory", 0, 0,
     ReadRows::Rows16, PrefixLines::None,
     [](const M& f, uint8_t* data, uint8_t*, uint32_t* length) {
@@ -33,7 +33,7 @@ constexpr ReadSpec ReadMain = {
     },
 };
 
-constexpr ReadSpec ReadProtectBit = {
+constexpr ReadExecutor ReadProtectBit = {
     9, &M::SLE4428Respon, "SLE4418/4428 Read Memory With Protect Bit:",
     "SLE4418/4428 Read Main Memory With Protect Bit", 0, 0, ReadRows::WithProtectBits,
     PrefixLines::None,
@@ -42,7 +42,7 @@ constexpr ReadSpec ReadProtectBit = {
     },
 };
 
-constexpr CommandSpec WriteMain = {
+constexpr PlainExecutor WriteMain = {
     10, &M::SLE4428Respon, "SLE4418/4428 Write Main Memory :", "SLE4418/4428 Write Main Memory",
     PrefixLines::None,
     [](const M& f) {
@@ -50,7 +50,7 @@ constexpr CommandSpec WriteMain = {
     },
 };
 
-constexpr CommandSpec WriteProtectBit = {
+constexpr PlainExecutor WriteProtectBit = {
     11, &M::SLE4428Respon, "SLE4418/4428 Write Memory With Protect Bit:",
     "SLE4418/4428 Write Memory With Protect Bit", PrefixLines::None,
     [](const M& f) {
@@ -59,7 +59,7 @@ constexpr CommandSpec WriteProtectBit = {
     },
 };
 
-constexpr CommandSpec WritePBCompare = {
+constexpr PlainExecutor WritePBCompare = {
     12, &M::SLE4428Respon, "SLE4418/4428 Write Protect Bit With Data Comparision:",
     "SLE4418/4428 Write Protect Bit With Data Comparision", PrefixLines::None,
     [](const M& f) {
@@ -68,7 +68,7 @@ constexpr CommandSpec WritePBCompare = {
     },
 };
 
-constexpr CommandSpec VerifyPSC = {
+constexpr PlainExecutor VerifyPSC = {
     13, &M::SLE4428Respon, "SLE4428 PSC Verification :", "SLE4428 PSC Verification",
     PrefixLines::None,
     [](const M& f) { return CwSLE4428Verify(SelectedCard(f), MemByte(f, 0), MemByte(f, 1)); },

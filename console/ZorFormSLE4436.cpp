@@ -29,7 +29,7 @@ uint8_t LowByte(uint32_t value)
     return static_cast<uint8_t>(value & 0xFF);
 }
 
-constexpr ReadSpec ReadMemory = {
+constexpr ReadExecutor ReadMemory = {
     21, &M::SLE4436Respon, "SLE4406/4436/5536 Read Main Memory :", "SLE4406/4436/5536 Read Memory",
     0, 0, ReadRows::Rows16, PrefixLines::None,
     [](const M& f, uint8_t* data, uint8_t*, uint32_t* length) {
@@ -38,7 +38,7 @@ constexpr ReadSpec ReadMemory = {
 };
 
 // The library fills five bytes and reports no length.
-constexpr ReadSpec ReadCounter = {
+constexpr ReadExecutor ReadCounter = {
     22, &M::SLE4436Respon, "SLE4406/4436/5536 Read Counter Stages :",
     "SLE4406/4436/5536 Read Counter Stages", 0, 5, ReadRows::OneLine, PrefixLines::None,
     [](const M& f, uint8_t* data, uint8_t*, uint32_t*) {
@@ -46,7 +46,7 @@ constexpr ReadSpec ReadCounter = {
     },
 };
 
-constexpr CommandSpec WriteMemory = {
+constexpr PlainExecutor WriteMemory = {
     23, &M::SLE4436Respon, "SLE4406/4436/5536 Write Memory :", "SLE4406/4436/5536 Write Memory",
     PrefixLines::None,
     [](const M& f) {
@@ -55,7 +55,7 @@ constexpr CommandSpec WriteMemory = {
     },
 };
 
-constexpr CommandSpec WriteCounter = {
+constexpr PlainExecutor WriteCounter = {
     24, &M::SLE4436Respon, "SLE4406/4436/5536 Write Counter Stage :",
     "SLE4406/4436/5536 Write Counter Stage", PrefixLines::None,
     [](const M& f) {
@@ -63,13 +63,13 @@ constexpr CommandSpec WriteCounter = {
     },
 };
 
-constexpr CommandSpec ReloadCounter = {
+constexpr PlainExecutor ReloadCounter = {
     25, &M::SLE4436Respon, "SLE4406/4436/5536 Reload :", "SLE4406/4436/5536 Reload",
     PrefixLines::None,
     [](const M& f) { return CwSLE4436ReloadCounter(SelectedCard(f), LowByte(f.MemStartAddr)); },
 };
 
-constexpr CommandSpec VerifyTransport = {
+constexpr PlainExecutor VerifyTransport = {
     26, &M::SLE4436Respon, "SLE4436/5536 Verify Transport Code :", "SLE4436/5536 Verify",
     PrefixLines::None,
     [](const M& f) {

@@ -28,7 +28,7 @@ constexpr MemoryPageParts Parts = {
     "SLE4442Clear", "&Clear",
 };
 
-constexpr ReadSpec ReadMain = {
+constexpr ReadExecutor ReadMain = {
     1, &M::SLE4442Respon, "SLE4432/4442 Read Main Memory :", "SLE4432/4442 Read Main Memory", 0, 0,
     ReadRows::Rows16, PrefixLines::None,
     [](const M& f, uint8_t* data, uint8_t*, uint32_t* length) {
@@ -37,7 +37,7 @@ constexpr ReadSpec ReadMain = {
 };
 
 // The two 4-byte memories: no address and no length reach the card library.
-constexpr ReadSpec ReadProtect = {
+constexpr ReadExecutor ReadProtect = {
     2, &M::SLE4442Respon, "SLE4432/4442 Read Protect Memory : ", "SLE4432/4442 Read Protect Memory",
     4, 4, ReadRows::OneLine, PrefixLines::None,
     [](const M& f, uint8_t* data, uint8_t*, uint32_t*) {
@@ -45,7 +45,7 @@ constexpr ReadSpec ReadProtect = {
     },
 };
 
-constexpr ReadSpec ReadSecurity = {
+constexpr ReadExecutor ReadSecurity = {
     3, &M::SLE4442Respon, "SLE4442 Read Security Memory :", "SLE4442 Read Security Memory", 4, 4,
     ReadRows::OneLine, PrefixLines::None,
     [](const M& f, uint8_t* data, uint8_t*, uint32_t*) {
@@ -53,7 +53,7 @@ constexpr ReadSpec ReadSecurity = {
     },
 };
 
-constexpr CommandSpec WriteMain = {
+constexpr PlainExecutor WriteMain = {
     4, &M::SLE4442Respon, "SLE4432/4442 Write Main Memory :", "SLE4432/4442 Write Main Memory",
     PrefixLines::None,
     [](const M& f) {
@@ -61,7 +61,7 @@ constexpr CommandSpec WriteMain = {
     },
 };
 
-constexpr CommandSpec WriteProtect = {
+constexpr PlainExecutor WriteProtect = {
     5, &M::SLE4442Respon, "SLE4432/4442 Write Protect Memory :",
     "SLE4432/4442 Write Protect Memory", PrefixLines::None,
     [](const M& f) {
@@ -70,7 +70,7 @@ constexpr CommandSpec WriteProtect = {
     },
 };
 
-constexpr CommandSpec WriteSecurity = {
+constexpr PlainExecutor WriteSecurity = {
     6, &M::SLE4442Respon, "SLE4442 Write Security Memory :", "SLE4442 Write Security Memory",
     PrefixLines::None,
     [](const M& f) {
@@ -79,7 +79,7 @@ constexpr CommandSpec WriteSecurity = {
     },
 };
 
-constexpr CommandSpec VerifyPSC = {
+constexpr PlainExecutor VerifyPSC = {
     7, &M::SLE4442Respon, "SLE4442 Verification :", "SLE4442 Verify", PrefixLines::None,
     [](const M& f) {
         return CwSLE4442Verify(SelectedCard(f), MemByte(f, 0), MemByte(f, 1), MemByte(f, 2));

@@ -116,6 +116,9 @@ public:
             status != CW_S_SUCCESS) {
             return status;
         }
+        if (count == 0) {
+            return CW_S_SUCCESS;  // nothing to watch: never wait out the time limit for it
+        }
         std::vector<SCARD_READERSTATE> records(count);
         for (uint32_t i = 0; i < count; ++i) {
             records[i].szReader = states[i].szReader;

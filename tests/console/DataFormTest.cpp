@@ -4,7 +4,7 @@
 #include <QTest>
 #include <map>
 
-#include "MemoryTestSupport.h"
+#include "MemoryTestFixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The I2C page's executors: the I2C lines before the address line, and the dummy byte that
 // only the read passes.
-#include "MemoryTestSupport.h"
+#include "MemoryTestFixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QPalette>
 
-#include "MemoryTestSupport.h"
+#include "MemoryTestFixture.h"
 
 namespace {
 

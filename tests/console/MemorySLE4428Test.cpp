@@ -1,5 +1,5 @@
 // The SLE4418/4428 page's executors: their blocks line by line and the calls they make.
-#include "MemoryTestSupport.h"
+#include "MemoryTestFixture.h"
 
 namespace {
 

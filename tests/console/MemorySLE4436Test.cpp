@@ -1,5 +1,5 @@
 // The SLE4406/4436/5536 page's executors: two-digit lines, the counter stages, the reload.
-#include "MemoryTestSupport.h"
+#include "MemoryTestFixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The SLE4432/4442 page's executors: their blocks line by line and the calls they make.
-#include "MemoryTestSupport.h"
+#include "MemoryTestFixture.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-// Shared by the memory-card tests: the console started with one reader and a memory card
-// connected, and a way to run one command as the user does (button, fields, OK).
+// Shared by the memory-card tests: expected hexadecimal text written out independently, and
+// running one command as the user does (button, fields, OK), over any card library.
 #pragma once
 
 #include <QStringList>
 #include <vector>
 
+#include "ConsoleHarness.h"
 #include "DataForm.h"
-#include "RecordedConsole.h"
 
 inline const QString Blanks12(12, QLatin1Char(' '));
 constexpr CWHANDLE RecordedCard = 0x00C0A4D1;
@@ -55,57 +55,38 @@ struct Input {
     QString addrBytes;
 };
 
-class MemoryTest : public ConsoleTest {
-protected:
-    void SetUp() override
-    {
-        ConsoleTest::SetUp();
-        StartWithOneReader();
-        ConnectByTick(CW_PROTOCOL_MEMORY);
-        Log()->Clear();
-        cwrec::ClearCalls();
-        boxes.Clear();
+inline TBitBtn* MemoryButton(const char* name)
+{
+    return MainForm->findChild<TBitBtn*>(name);
+}
+
+inline void OpenMemoryDialog(const char* button)
+{
+    TBitBtn* b = MemoryButton(button);
+    ASSERT_NE(b, nullptr) << button;
+    b->click();
+    ASSERT_TRUE(MemDataDlg->isVisible()) << button;
+}
+
+// Fills the dialog as the user would, then presses OK.
+inline void RunAsUser(const char* button, const Input& in)
+{
+    OpenMemoryDialog(button);
+    TMemDataDlg* d = MemDataDlg;
+    if (d->I2CRowsShown) {
+        d->CommandEdit->SetText(in.command);
+        d->DummyEdit->SetText(in.dummy);
+        d->AddrByteNumEdit->SetText(in.addrBytes);
     }
+    d->AddrEdit->SetText(in.addr);
+    if (!in.length.isEmpty())
+        d->DataLenEdit->SetText(in.length);
+    d->DataEdit->SetText(in.data);
+    d->BitBtn1->click();
+}
 
-    static TMemDataDlg* Dlg() { return MemDataDlg; }
-
-    static TBitBtn* Button(const char* name) { return MainForm->findChild<TBitBtn*>(name); }
-
-    static void Open(const char* button)
-    {
-        TBitBtn* b = Button(button);
-        ASSERT_NE(b, nullptr) << button;
-        b->click();
-        ASSERT_TRUE(Dlg()->isVisible()) << button;
-    }
-
-    // Fills the dialog as the user would, then presses OK.
-    static void Run(const char* button, const Input& in)
-    {
-        Open(button);
-        if (Dlg()->I2CRowsShown) {
-            Dlg()->CommandEdit->SetText(in.command);
-            Dlg()->DummyEdit->SetText(in.dummy);
-            Dlg()->AddrByteNumEdit->SetText(in.addrBytes);
-        }
-        Dlg()->AddrEdit->SetText(in.addr);
-        if (!in.length.isEmpty())
-            Dlg()->DataLenEdit->SetText(in.length);
-        Dlg()->DataEdit->SetText(in.data);
-        Dlg()->BitBtn1->click();
-    }
-
-    static QStringList LinesOf(const char* memo)
-    {
-        TMemo* log = MainForm->findChild<TMemo*>(memo);
-        return log != nullptr ? log->Lines() : QStringList{"<no " + QString(memo) + ">"};
-    }
-
-    static cwrec::Call OnlyCall(int ordinal)
-    {
-        const auto calls = cwrec::Calls();
-        EXPECT_EQ(calls.size(), 1u);
-        EXPECT_EQ(cwrec::Ordinals(), std::vector<int>{ordinal});
-        return calls.empty() ? cwrec::Call{} : calls.back();
-    }
-};
+inline QStringList LinesOf(const char* memo)
+{
+    TMemo* log = MainForm->findChild<TMemo*>(memo);
+    return log != nullptr ? log->Lines() : QStringList{"<no " + QString(memo) + ">"};
+}

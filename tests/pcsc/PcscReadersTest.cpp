@@ -230,6 +230,9 @@ TEST_F(PcscReaders, RefusesWhatHasNoCardOrNoReader) {
     record.szReader = "No Such Reader 00 00";
     EXPECT_EQ(CwGetStatusChange(Ctx(), CW_INFINITE, &record, 1), CW_E_UNKNOWN_READER);
     EXPECT_EQ(CwGetStatusChange(0, CW_INFINITE, &record, 1), CW_E_INVALID_HANDLE);
+    EXPECT_EQ(CwGetStatusChange(Ctx(), CW_INFINITE, nullptr, 1), CW_E_INVALID_PARAMETER);
+    EXPECT_EQ(CwGetStatusChange(Ctx(), CW_INFINITE, nullptr, 0), CW_S_SUCCESS)
+        << "no record: returns at once";
 }
 
 TEST_F(PcscReaders, ContextsAreReleasedOnce) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -10,22 +12,31 @@
 
 namespace {
 
-QWidget* BenchWindow()
-{
+// A screen as wide as a bench machine's, instead of the offscreen platform's 800 x 600.
+void UseWideScreen() {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath("screen.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1600, "height": 900,
+                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toLocal8Bit());
+}
+
+QWidget* BenchWindow() {
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->objectName() == "BenchWindow") return top;
     return nullptr;
 }
 
-void EstablishAndRelease()
-{
+void EstablishAndRelease() {
     CWCONTEXT context = 0;
     ASSERT_EQ(CwEstablishContext(0, nullptr, nullptr, &context), 0u);
     EXPECT_EQ(CwReleaseContext(context), 0u);
 }
 
-TEST(BenchWindowHook, TheBenchBackendShowsTheWindowUnlessSwitchedOff)
-{
+TEST(BenchWindowHook, TheBenchBackendShowsTheWindowUnlessSwitchedOff) {
     qunsetenv("CARDWIRE_BACKEND");
     qputenv("CARDBENCH_BENCH_WINDOW", "0");
     EstablishAndRelease();  // no application: nothing to show in
@@ -33,6 +44,7 @@ TEST(BenchWindowHook, TheBenchBackendShowsTheWindowUnlessSwitchedOff)
     static int argc = 1;
     static char name[] = "bench_window_hook_test";
     static char* argv[] = {name, nullptr};
+    UseWideScreen();
     QApplication application(argc, argv);
     QWidget console;
     console.setGeometry(0, 0, 120, 100);

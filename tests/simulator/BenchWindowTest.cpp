@@ -23,15 +23,13 @@
 namespace {
 
 class BenchWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         bench().Reset(sim::Bench::Layout::Default);
         window = std::make_unique<sim::BenchWindow>();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         window.reset();
         if (msr != 0) ZorCloseMSR(msr);
     }
@@ -39,25 +37,24 @@ protected:
     static sim::Bench& bench() { return sim::Bench::Instance(); }
 
     template <typename W>
-    W* Get(const QString& name)
-    {
+    W* Get(const QString& name) {
         W* widget = window->findChild<W*>(name);
         EXPECT_NE(widget, nullptr) << name.toStdString();
         return widget;
     }
 
-    void Click(const QString& button) { QTest::mouseClick(Get<QPushButton>(button), Qt::LeftButton); }
+    void Click(const QString& button) {
+        QTest::mouseClick(Get<QPushButton>(button), Qt::LeftButton);
+    }
 
-    void Choose(const QString& combo, const QString& model)
-    {
+    void Choose(const QString& combo, const QString& model) {
         QComboBox* box = Get<QComboBox>(combo);
         const int index = box->findText(model);
         ASSERT_GE(index, 0) << model.toStdString();
         box->setCurrentIndex(index);
     }
 
-    void InsertCard(const QString& model, int reader = 0)
-    {
+    void InsertCard(const QString& model, int reader = 0) {
         Choose(QString("CardModel%1").arg(reader), model);
         Click(QString("InsertCard%1").arg(reader));
     }
@@ -65,22 +62,19 @@ protected:
     QString Text(const QString& label) { return Get<QLabel>(label)->text(); }
 
     // A read waiting on the self-service reader's stripe reader.
-    void ArmStripeRead()
-    {
+    void ArmStripeRead() {
         ASSERT_EQ(ZorOpenMSR(sim::Bench::kSelfServiceReader, &msr), SCARD_S_SUCCESS);
         ASSERT_EQ(ZorReadMSR(msr, &data, 0), ZOR_W_WAIT_FOR_SWIPE);
     }
 
-    void TypeTrack(int track, const QString& text, bool hex = false)
-    {
+    void TypeTrack(int track, const QString& text, bool hex = false) {
         Get<QCheckBox>(QString("StripeHex1_%1").arg(track))->setChecked(hex);
         QLineEdit* edit = Get<QLineEdit>(QString("StripeTrack1_%1").arg(track));
         edit->clear();
         QTest::keyClicks(edit, text);
     }
 
-    static std::vector<uint8_t> TrackOf(const uint8_t* bytes, uint32_t length)
-    {
+    static std::vector<uint8_t> TrackOf(const uint8_t* bytes, uint32_t length) {
         return std::vector<uint8_t>(bytes, bytes + length);
     }
 
@@ -89,8 +83,7 @@ protected:
     MSR_Data data{};
 };
 
-TEST_F(BenchWindowTest, IsCaptionedAndOffersEveryCardModelPerReader)
-{
+TEST_F(BenchWindowTest, IsCaptionedAndOffersEveryCardModelPerReader) {
     EXPECT_EQ(window->windowTitle(), "Virtual Bench");
     const std::vector<std::string> models = sim::Bench::CardModels();
     for (const char* expected :
@@ -103,8 +96,7 @@ TEST_F(BenchWindowTest, IsCaptionedAndOffersEveryCardModelPerReader)
         SCOPED_TRACE(reader);
         QComboBox* box = Get<QComboBox>(QString("CardModel%1").arg(reader));
         ASSERT_EQ(box->count(), static_cast<int>(models.size()));
-        for (int i = 0; i < box->count(); ++i)
-            EXPECT_EQ(box->itemText(i).toStdString(), models[i]);
+        for (int i = 0; i < box->count(); ++i) EXPECT_EQ(box->itemText(i).toStdString(), models[i]);
     }
     EXPECT_EQ(Get<QGroupBox>("CardSlot0")->title(), sim::Bench::kDesktopReader);
     EXPECT_EQ(Get<QGroupBox>("CardSlot1")->title(), sim::Bench::kSelfServiceReader);
@@ -112,8 +104,7 @@ TEST_F(BenchWindowTest, IsCaptionedAndOffersEveryCardModelPerReader)
     EXPECT_EQ(Text("CardState1"), "Empty");
 }
 
-TEST_F(BenchWindowTest, InsertPutsTheChosenModelInTheSlot)
-{
+TEST_F(BenchWindowTest, InsertPutsTheChosenModelInTheSlot) {
     InsertCard("SLE4442", 1);
     ASSERT_TRUE(bench().CardIn(1));
     EXPECT_EQ(bench().CardAt(1)->Model(), "SLE4442");
@@ -126,8 +117,7 @@ TEST_F(BenchWindowTest, InsertPutsTheChosenModelInTheSlot)
     EXPECT_FALSE(Get<QPushButton>("RemoveCard1")->isEnabled());
 }
 
-TEST_F(BenchWindowTest, ACardTakenOutAndPutBackKeepsWhatWasWrittenToIt)
-{
+TEST_F(BenchWindowTest, ACardTakenOutAndPutBackKeepsWhatWasWrittenToIt) {
     InsertCard("SLE4442");
     auto card = std::dynamic_pointer_cast<sim::Sle4442Card>(bench().CardAt(0));
     ASSERT_NE(card, nullptr);
@@ -147,8 +137,7 @@ TEST_F(BenchWindowTest, ACardTakenOutAndPutBackKeepsWhatWasWrittenToIt)
     EXPECT_FALSE(back->Verified());  // powered up again
 }
 
-TEST_F(BenchWindowTest, InsertOverACardKeepsTheOneTakenOut)
-{
+TEST_F(BenchWindowTest, InsertOverACardKeepsTheOneTakenOut) {
     const std::shared_ptr<sim::Card> first = bench().CardAt(0);
     InsertCard("SLE4436");
     EXPECT_EQ(bench().CardAt(0)->Model(), "SLE4436");
@@ -156,8 +145,7 @@ TEST_F(BenchWindowTest, InsertOverACardKeepsTheOneTakenOut)
     EXPECT_EQ(bench().CardAt(0), first);
 }
 
-TEST_F(BenchWindowTest, KeptCardsBelongToTheirReader)
-{
+TEST_F(BenchWindowTest, KeptCardsBelongToTheirReader) {
     const std::shared_ptr<sim::Card> first = bench().CardAt(0);
     Click("RemoveCard0");
     InsertCard("T=1 processor card", 1);
@@ -165,8 +153,7 @@ TEST_F(BenchWindowTest, KeptCardsBelongToTheirReader)
     EXPECT_NE(bench().CardAt(1), first);
 }
 
-TEST_F(BenchWindowTest, FollowsChangesMadeOutsideTheWindow)
-{
+TEST_F(BenchWindowTest, FollowsChangesMadeOutsideTheWindow) {
     ASSERT_TRUE(bench().Remove(0));
     window->PollTimer();
     EXPECT_EQ(Text("CardState0"), "Empty");
@@ -182,8 +169,7 @@ TEST_F(BenchWindowTest, FollowsChangesMadeOutsideTheWindow)
     EXPECT_EQ(window->findChild<QGroupBox*>("Stripe0"), nullptr);
 }
 
-TEST(StripeDevices, FromTheReadersNamesAndAlwaysOne)
-{
+TEST(StripeDevices, FromTheReadersNamesAndAlwaysOne) {
     struct Case {
         std::vector<std::string> names;
         std::vector<int> devices;
@@ -200,8 +186,7 @@ TEST(StripeDevices, FromTheReadersNamesAndAlwaysOne)
     }
 }
 
-TEST(TrackInput, ParsesTextAndHexadecimal)
-{
+TEST(TrackInput, ParsesTextAndHexadecimal) {
     struct Case {
         const char* text;
         bool hex;
@@ -232,20 +217,18 @@ TEST(TrackInput, ParsesTextAndHexadecimal)
     }
 }
 
-TEST(TrackInput, HoldsAtMost255Bytes)
-{
+TEST(TrackInput, HoldsAtMost255Bytes) {
     EXPECT_TRUE(sim::ParseTrack(1, QString(255, 'A'), false).Ok());
     EXPECT_EQ(sim::ParseTrack(1, QString(255 * 2, 'F'), true).bytes.size(), 255u);
-    for (const auto& [text, hex] : {std::pair{QString(256, 'A'), false},
-                                    std::pair{QString(256 * 2, '0'), true}}) {
+    for (const auto& [text, hex] :
+         {std::pair{QString(256, 'A'), false}, std::pair{QString(256 * 2, '0'), true}}) {
         const sim::TrackInput input = sim::ParseTrack(3, text, hex);
         EXPECT_EQ(input.error, "Track 3 is 256 bytes long; a track holds at most 255 bytes.");
         EXPECT_TRUE(input.bytes.empty());
     }
 }
 
-TEST_F(BenchWindowTest, ASwipeWithTypedTracksCompletesTheWaitingRead)
-{
+TEST_F(BenchWindowTest, ASwipeWithTypedTracksCompletesTheWaitingRead) {
     ArmStripeRead();
     TypeTrack(1, "%B4000^BENCH/TEST^25?");
     TypeTrack(2, "34 30 3D ff", true);
@@ -261,23 +244,20 @@ TEST_F(BenchWindowTest, ASwipeWithTypedTracksCompletesTheWaitingRead)
     EXPECT_EQ(data.Track3Length, 0u);
 }
 
-TEST_F(BenchWindowTest, ASwipeWithNoReadWaitingSaysSo)
-{
+TEST_F(BenchWindowTest, ASwipeWithNoReadWaitingSaysSo) {
     TypeTrack(1, "X");
     Click("StripeSwipe1");
     EXPECT_EQ(Text("StripeMessage1"),
               "Swiped: no read was waiting on this reader; nothing happened.");
 }
 
-TEST_F(BenchWindowTest, AnUnreadableSwipeFailsTheRead)
-{
+TEST_F(BenchWindowTest, AnUnreadableSwipeFailsTheRead) {
     ArmStripeRead();
     Click("StripeUnreadable1");
     EXPECT_EQ(ZorWaitForMSR(msr, &data), ZOR_E_READ_MSR_FAIL);
 }
 
-TEST_F(BenchWindowTest, ATooLongOrBadTrackIsRefusedWithItsReason)
-{
+TEST_F(BenchWindowTest, ATooLongOrBadTrackIsRefusedWithItsReason) {
     ArmStripeRead();
     struct Case {
         int track;
@@ -286,7 +266,8 @@ TEST_F(BenchWindowTest, ATooLongOrBadTrackIsRefusedWithItsReason)
         QString message;
     };
     const Case cases[] = {
-        {3, QString(256, 'A'), false, "Track 3 is 256 bytes long; a track holds at most 255 bytes."},
+        {3, QString(256, 'A'), false,
+         "Track 3 is 256 bytes long; a track holds at most 255 bytes."},
         {1, "12 3", true, "Track 1: odd number of hexadecimal digits; a byte is two."},
     };
     for (const Case& c : cases) {
@@ -302,8 +283,7 @@ TEST_F(BenchWindowTest, ATooLongOrBadTrackIsRefusedWithItsReason)
     }
 }
 
-TEST_F(BenchWindowTest, SamSlotsInsertAndRemove)
-{
+TEST_F(BenchWindowTest, SamSlotsInsertAndRemove) {
     sim::SamDriver* sam = bench().Sam();
     ASSERT_NE(sam, nullptr);
     EXPECT_EQ(Text("SamState0"), "A SAM in the slot");
@@ -332,9 +312,8 @@ TEST_F(BenchWindowTest, SamSlotsInsertAndRemove)
 
 // One application object for the whole run.
 class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
+  public:
+    void SetUp() override {
         static int argc = 1;
         static char name[] = "bench_window_test";
         static char* argv[] = {name, nullptr};
@@ -342,7 +321,7 @@ public:
     }
     void TearDown() override { application_.reset(); }
 
-private:
+  private:
     std::unique_ptr<QApplication> application_;
 };
 

@@ -14,10 +14,10 @@ namespace {
 enum class Act { Click, Choose, Type };
 
 struct Step {
-    int atMs;            // from the window's showing
+    int atMs;  // from the window's showing
     Act act;
-    const char* control; // objectName, in any of the program's windows
-    const char* text;    // the item chosen or the text typed
+    const char* control;  // objectName, in any of the program's windows
+    const char* text;     // the item chosen or the text typed
 };
 
 // The console's reader choice, then a card change, a swipe and a SAM.
@@ -52,25 +52,25 @@ W* Find(const char* name) {
 
 void Run(const Step& step) {
     switch (step.act) {
-    case Act::Click:
-        if (auto* button = Find<QAbstractButton>(step.control); button && button->isVisible())
-            button->click();  // a hidden one: that window is not up, so skip the step
-        break;
-    case Act::Choose:
-        if (auto* box = Find<QComboBox>(step.control))
-            box->setCurrentIndex(box->findText(QString::fromUtf8(step.text)));
-        break;
-    case Act::Type:
-        if (auto* edit = Find<QLineEdit>(step.control)) edit->setText(QString::fromUtf8(step.text));
-        break;
+        case Act::Click:
+            if (auto* button = Find<QAbstractButton>(step.control); button && button->isVisible())
+                button->click();  // a hidden one: that window is not up, so skip the step
+            break;
+        case Act::Choose:
+            if (auto* box = Find<QComboBox>(step.control))
+                box->setCurrentIndex(box->findText(QString::fromUtf8(step.text)));
+            break;
+        case Act::Type:
+            if (auto* edit = Find<QLineEdit>(step.control))
+                edit->setText(QString::fromUtf8(step.text));
+            break;
     }
 }
 
 }  // namespace
 
 void StartBenchDemo(BenchWindow* window) {
-    for (const Step& step : kRoad)
-        QTimer::singleShot(step.atMs, window, [&step] { Run(step); });
+    for (const Step& step : kRoad) QTimer::singleShot(step.atMs, window, [&step] { Run(step); });
 }
 
 }  // namespace sim

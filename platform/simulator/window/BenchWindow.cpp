@@ -68,7 +68,8 @@ void BenchWindow::BuildReaderSections() {
         for (int device : StripePanel::DeviceNumbers(readerNames_)) {
             QString reader;
             for (const std::string& name : readerNames_)
-                if (!name.empty() && name.back() == '0' + device) reader = QString::fromStdString(name);
+                if (!name.empty() && name.back() == '0' + device)
+                    reader = QString::fromStdString(name);
             stripeColumn->addWidget(new StripePanel(device, reader, msr, stripes));
         }
     } else {

@@ -29,7 +29,8 @@ CardSlotPanel::CardSlotPanel(size_t reader, const std::string& name, CardShelf* 
     remove_->setObjectName("RemoveCard" + n);
     state_ = new QLabel(this);
     state_->setObjectName("CardState" + n);
-    state_->setMinimumWidth(state_->fontMetrics().horizontalAdvance("T=0 processor card in the slot"));
+    state_->setMinimumWidth(
+        state_->fontMetrics().horizontalAdvance("T=0 processor card in the slot"));
 
     auto* row = new QHBoxLayout(this);
     row->addWidget(model_, 1);
@@ -49,7 +50,8 @@ void CardSlotPanel::Shelve() {
 void CardSlotPanel::InsertClick() {
     // A card still in the slot comes out first, as a hand would take it out.
     Shelve();
-    Bench::Instance().Insert(reader_, shelf_->TakeOrMake(shelfKey_, model_->currentText().toStdString()));
+    Bench::Instance().Insert(reader_,
+                             shelf_->TakeOrMake(shelfKey_, model_->currentText().toStdString()));
     Refresh();
 }
 

@@ -1,7 +1,7 @@
 #include "SamSlotPanel.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -19,8 +19,7 @@ QStringList ProcessorModels() {
     QStringList models;
     for (const std::string& model : Bench::CardModels()) {
         const std::shared_ptr<Card> card = Bench::MakeCard(model);
-        if (card && (card->Protocols() & kMemoryCard) == 0)
-            models << QString::fromStdString(model);
+        if (card && (card->Protocols() & kMemoryCard) == 0) models << QString::fromStdString(model);
     }
     return models;
 }
@@ -46,11 +45,13 @@ SamSlotPanel::SamSlotPanel(int slot, SamDriver* driver, CardShelf* shelf, QWidge
     state_ = new QLabel(this);
     state_->setObjectName("SamState" + n);
 
-    auto* row = new QHBoxLayout(this);
-    row->addWidget(model_, 1);
-    row->addWidget(insert_);
-    row->addWidget(remove_);
-    row->addWidget(state_, 1);
+    // The state on a line of its own keeps the panel narrow: four of them stand two by two.
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(model_, 0, 0);
+    grid->addWidget(insert_, 0, 1);
+    grid->addWidget(remove_, 0, 2);
+    grid->addWidget(state_, 1, 0, 1, 3);
+    grid->setColumnStretch(0, 1);
 
     connect(insert_, &QPushButton::clicked, this, &SamSlotPanel::InsertClick);
     connect(remove_, &QPushButton::clicked, this, &SamSlotPanel::RemoveClick);

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 
 #include "BenchDemo.h"
@@ -34,20 +35,9 @@ QWidget* MainWindowBeside(const QWidget* self) {
 }
 
 void PlaceBeside(BenchWindow* window, int triesLeft) {
-    QWidget* anchor = MainWindowBeside(window);
-    if (!anchor) {
-        if (triesLeft > 0)
-            QTimer::singleShot(kPlaceRetryMs, window,
-                               [window, triesLeft] { PlaceBeside(window, triesLeft - 1); });
-        return;
-    }
-    const QRect frame = anchor->frameGeometry();
-    QPoint at(frame.right() + 1 + kGap, frame.top());
-    if (const QScreen* screen = anchor->screen()) {
-        const QRect room = screen->availableGeometry();
-        at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - window->frameGeometry().width())));
-    }
-    window->move(at);
+    if (!PlaceBenchWindow(window) && triesLeft > 0)
+        QTimer::singleShot(kPlaceRetryMs, window,
+                           [window, triesLeft] { PlaceBeside(window, triesLeft - 1); });
 }
 
 void Show() {
@@ -59,6 +49,26 @@ void Show() {
 }
 
 }  // namespace
+
+bool PlaceBenchWindow(QWidget* window) {
+    QWidget* anchor = MainWindowBeside(window);
+    if (!anchor) return false;
+    const int width = window->frameGeometry().width();
+    QRect frame = anchor->frameGeometry();
+    if (const QScreen* screen = anchor->screen()) {
+        // The two are used side by side: a main window centred on the screen moves left to
+        // make room, as far as the screen allows.
+        const QRect room = screen->availableGeometry();
+        const int overflow = frame.right() + 1 + kGap + width - (room.right() + 1);
+        const int shift = std::min(overflow, frame.left() - room.left());
+        if (shift > 0) {
+            anchor->move(anchor->pos() - QPoint(shift, 0));
+            frame.translate(-shift, 0);
+        }
+    }
+    window->move(frame.right() + 1 + kGap, frame.top());
+    return true;
+}
 
 bool ShowBenchWindowLater() {
     if (scheduled.load()) return true;

@@ -2,6 +2,8 @@
 // the bench backend calls cardwire_bench_started(), which this library defines.
 #pragma once
 
+class QWidget;
+
 namespace sim {
 
 class BenchWindow;
@@ -10,6 +12,9 @@ class BenchWindow;
 // window. Nothing without a QApplication, or while CARDBENCH_BENCH_WINDOW is "0". True when the
 // window is (or was already) on its way.
 bool ShowBenchWindowLater();
+// Moves window to the right of the program's main window (the largest other visible top-level
+// window); false when there is none yet.
+bool PlaceBenchWindow(QWidget* window);
 // The window shown that way, else null.
 BenchWindow* ShownBenchWindow();
 

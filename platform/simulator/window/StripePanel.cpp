@@ -27,9 +27,8 @@ std::vector<int> StripePanel::DeviceNumbers(const std::vector<std::string>& read
 
 StripePanel::StripePanel(int deviceNo, const QString& readerName, MsrDriver* driver,
                          QWidget* parent)
-    : QGroupBox(readerName.isEmpty()
-                    ? tr("Stripe reader %1").arg(deviceNo)
-                    : tr("Stripe reader %1 (%2)").arg(deviceNo).arg(readerName),
+    : QGroupBox(readerName.isEmpty() ? tr("Stripe reader %1").arg(deviceNo)
+                                     : tr("Stripe reader %1 (%2)").arg(deviceNo).arg(readerName),
                 parent),
       deviceNo_(deviceNo),
       driver_(driver) {
@@ -59,6 +58,8 @@ StripePanel::StripePanel(int deviceNo, const QString& readerName, MsrDriver* dri
     message_ = new QLabel(this);
     message_->setObjectName("StripeMessage" + n);
     message_->setWordWrap(true);
+    // Room for a wrapped message, so showing one does not have to grow the window.
+    message_->setMinimumHeight(2 * message_->fontMetrics().lineSpacing());
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(swipe_);
     buttons->addWidget(unreadable_);
@@ -89,9 +90,9 @@ void StripePanel::TrackChange() {
 
 void StripePanel::Report(bool taken, const QString& what) {
     // The real reader ignores a swipe nobody reads: say so rather than fail silently.
-    message_->setText(taken ? tr("%1: read by the waiting request.").arg(what)
-                            : tr("%1: no read was waiting on this reader; nothing happened.")
-                                  .arg(what));
+    message_->setText(
+        taken ? tr("%1: read by the waiting request.").arg(what)
+              : tr("%1: no read was waiting on this reader; nothing happened.").arg(what));
 }
 
 void StripePanel::SwipeClick() {

@@ -26,9 +26,8 @@ TrackInput ParseHex(int track, const QString& text) {
         if (c.isSpace()) continue;
         const int digit = HexDigit(c);
         if (digit < 0)
-            return Failed(QStringLiteral("Track %1: \"%2\" is not a hexadecimal digit.")
-                              .arg(track)
-                              .arg(c));
+            return Failed(
+                QStringLiteral("Track %1: \"%2\" is not a hexadecimal digit.").arg(track).arg(c));
         if (high < 0) {
             high = digit;
         } else {
@@ -46,10 +45,9 @@ TrackInput ParseText(int track, const QString& text) {
     TrackInput result;
     for (QChar c : text) {
         if (c.unicode() > 0xFF)
-            return Failed(
-                QStringLiteral("Track %1: \"%2\" is not a one-byte character; use hex.")
-                    .arg(track)
-                    .arg(c));
+            return Failed(QStringLiteral("Track %1: \"%2\" is not a one-byte character; use hex.")
+                              .arg(track)
+                              .arg(c));
         result.bytes.push_back(static_cast<uint8_t>(c.unicode()));
     }
     return result;

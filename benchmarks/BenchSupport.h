@@ -1,0 +1,97 @@
+// What the benchmarks share: one application object for the process, the console's windows
+// built as the program builds them, and the process's resident size.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <new>
+
+#include "About.h"
+#include "CardStatusForm.h"
+#include "DataForm.h"
+#include "SelectForm.h"
+#include "ZeroAlloc.h"
+#include "ZorForm.h"
+#include "vcl.h"
+
+namespace benchsupport {
+
+// Resident set size in bytes, from /proc/self/statm.
+inline int64_t ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr)
+        return 0;
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+        resident = 0;
+    std::fclose(statm);
+    return int64_t{resident} * 4096;
+}
+
+template <class F>
+void CreateWithGlobal(F*& global)
+{
+    // The global is set before the constructor runs, as the application object does.
+    void* raw = ::operator new(sizeof(F));
+    global = static_cast<F*>(raw);
+    new (raw) F();
+}
+
+template <class F>
+void DestroyGlobal(F*& global)
+{
+    delete global;
+    global = nullptr;
+}
+
+// The five windows, over whatever card library the benchmark links; message boxes recorded.
+class Console {
+public:
+    Console()
+    {
+        previous_ = SetMessagePresenter(&boxes);
+        CreateWithGlobal(MainForm);
+        CreateWithGlobal(FrmAbout);
+        CreateWithGlobal(SelectDlg);
+        CreateWithGlobal(MemDataDlg);
+        CreateWithGlobal(CardStatusDlg);
+    }
+    ~Console()
+    {
+        DestroyGlobal(CardStatusDlg);
+        DestroyGlobal(MemDataDlg);
+        DestroyGlobal(SelectDlg);
+        DestroyGlobal(FrmAbout);
+        DestroyGlobal(MainForm);
+        SetMessagePresenter(previous_);
+    }
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // The Select Reader dialog's OK on the first reader: tracking starts.
+    void SelectFirstReader() { SelectDlg->OKButton->click(); }
+
+    RecordingPresenter boxes;
+
+private:
+    MessagePresenter* previous_ = nullptr;
+};
+
+}  // namespace benchsupport
+
+// The benchmarks' entry: the application object first, then Google Benchmark.
+#define CARDBENCH_BENCHMARK_MAIN()                                      \
+    int main(int argc, char** argv)                                    \
+    {                                                                  \
+        int qtArgc = 1;                                                \
+        TApplication application(qtArgc, argv);                        \
+        ::benchmark::Initialize(&argc, argv);                          \
+        if (::benchmark::ReportUnrecognizedArguments(argc, argv))      \
+            return 1;                                                  \
+        ::benchmark::RunSpecifiedBenchmarks();                         \
+        ::benchmark::Shutdown();                                       \
+        return 0;                                                      \
+    }

@@ -1,0 +1,108 @@
+// The whole road of each memory-card family: the real card library on the virtual bench,
+// a card inserted, connected as "Memory Card", its code verified, written and read back.
+#include "Bench.h"
+#include "MemoryTestSupport.h"
+
+namespace {
+
+class MemoryRoad : public WindowsTest {
+protected:
+    void SetUp() override
+    {
+        sim::Bench::Instance().Reset(sim::Bench::Layout::Empty);
+        sim::Bench::Instance().SetReaders({sim::Bench::kDesktopReader});
+        WindowsTest::SetUp();
+    }
+};
+
+struct Road {
+    const char* model;
+    const char* log;
+    const char* verifyButton;  // null: the family has no code
+    Input verify;
+    const char* verified;
+    const char* writeButton;
+    Input write;
+    const char* written;
+    const char* readButton;
+    Input read;
+    const char* readSuccess;
+    const char* receiveLine;
+    const char* dataLine;
+};
+
+const Road Roads[] = {
+    {"SLE4442", "SLE4442Respon", "SLE4442Verify", {"0", "", "FFFFFF"}, "SLE4442 Verify Success",
+     "SLE4442WriteM", {"64", "4", "DEADBEEF"}, "SLE4432/4442 Write Main Memory Success",
+     "SLE4442ReadM", {"64", "4"}, "SLE4432/4442 Read Main Memory Success",
+     "Receive Data : 004 bytes : ", "DE AD BE EF "},
+    {"SLE4428", "SLE4428Respon", "SLE4428PSC", {"0", "", "FFFF"}, "SLE4428 PSC Verification Success",
+     "SLE4428WriteM", {"16", "3", "0A0B0C"}, "SLE4418/4428 Write Main Memory Success",
+     "SLE4428ReadM", {"16", "3"}, "SLE4418/4428 Read Main Memory Success",
+     "Receive Data : 003 bytes : ", "0A 0B 0C "},
+    {"SLE4404", "SLE4404Respon", "SLE4404VerifyU", {"0", "", "FFFF"},
+     "SLE4404 User Code Verify Success", "SLE4404WriteU", {"0", "2", "0000"},
+     "SLE4404 Write User Memory Success", "SLE4404ReadU", {"0", "2"},
+     "SLE4404 Read User Memory Success", "Receive Data : 002 bytes : ", "00 00 "},
+    {"SLE4436", "SLE4436Respon", "SLE4436Verify", {"0", "", "FFFFFF"},
+     "SLE4436/5536 Verify Success", "SLE4436WriteM", {"20", "2", "1234"},
+     "SLE4406/4436/5536 Write Memory Success", "SLE4436ReadM", {"20", "2"},
+     "SLE4406/4436/5536 Read Memory Success", "Receive Data : 02 bytes : ", "12 34 "},
+    {"I2C EEPROM", "I2CRespon", nullptr, {}, nullptr, "I2CWriteM",
+     {"16", "2", "CAFE", "A0", "00", "01"}, "I2C Write Memory Success", "I2CReadM",
+     {"16", "2", "", "A1", "00", "01"}, "I2C Read Memory Success", "Receive Data : 002 bytes : ",
+     "CA FE "},
+};
+
+TEST_F(MemoryRoad, InsertConnectVerifyWriteAndReadBack)
+{
+    for (const Road& road : Roads) {
+        SCOPED_TRACE(road.model);
+        sim::Bench& bench = sim::Bench::Instance();
+        ASSERT_TRUE(bench.Insert(0, sim::Bench::MakeCard(road.model)));
+        Start();
+        ASSERT_EQ(MainForm->ReaderCount, 1u);
+        MainForm->ConnectTimerTimer();
+        ASSERT_EQ(MainForm->CardConnected, 1);
+        EXPECT_EQ(MainForm->Protocol->Caption(), "Memory Card");
+
+        if (road.verifyButton != nullptr) {
+            RunAsUser(road.verifyButton, road.verify);
+            EXPECT_TRUE(LinesOf(road.log).contains(road.verified));
+        }
+        RunAsUser(road.writeButton, road.write);
+        EXPECT_TRUE(LinesOf(road.log).contains(road.written));
+        RunAsUser(road.readButton, road.read);
+        const QStringList lines = LinesOf(road.log);
+        const qsizetype success = lines.indexOf(road.readSuccess);
+        ASSERT_GE(success, 0) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.value(success + 1), road.receiveLine);
+        EXPECT_EQ(lines.value(success + 2), road.dataLine);
+        EXPECT_EQ(lines.last(), Blanks12);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.Texts().join('|').toStdString();
+        EXPECT_EQ(MainForm->Busy, 0);
+
+        // The next family on a fresh bench and fresh windows.
+        TearDown();
+        SetUp();
+        boxes.Clear();
+    }
+}
+
+// Without its code the card refuses the write, and the console reports the library's code.
+TEST_F(MemoryRoad, WriteWithoutTheCodeIsReportedAsAFailure)
+{
+    ASSERT_TRUE(sim::Bench::Instance().Insert(0, sim::Bench::MakeCard("SLE4442")));
+    Start();
+    MainForm->ConnectTimerTimer();
+    ASSERT_EQ(MainForm->CardConnected, 1);
+    RunAsUser("SLE4442WriteM", {"64", "1", "00"});
+    EXPECT_EQ(boxes.Texts(), QStringList{"SLE4432/4442 Write Main Memory Fail!"});
+    const QStringList lines = LinesOf("SLE4442Respon");
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[lines.size() - 2].startsWith(
+        "SLE4432/4442 Write Main Memory Fail, return code=0x00000000"));
+    EXPECT_EQ(lines.last(), Blanks12);
+}
+
+}  // namespace
