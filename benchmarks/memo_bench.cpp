@@ -2,9 +2,13 @@
 // the memory a line takes. Peer: a bare QPlainTextEdit, as a Qt program would log.
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "BenchSupport.h"
 
@@ -49,32 +53,62 @@ void AppendTo(QPlainTextEdit& edit, int lines)
         edit.appendPlainText(kLine);
 }
 
-// Each iteration: a fresh panel holding `held` lines (not timed), then kBatch lines timed. The
-// window's own paints run between batches, as they do between the user's commands.
-template <class Panel, class Make>
-void AppendBatch(benchmark::State& state, Make make)
+double Seconds(std::chrono::steady_clock::duration d)
 {
-    const int held = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto panel = make();
-        AppendTo(*panel, held);
-        QApplication::processEvents();
-        state.ResumeTiming();
-        AppendTo(*panel, kBatch);
-        state.PauseTiming();
-        QApplication::processEvents();
-        panel.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    return std::chrono::duration<double>(d).count();
 }
 
-void BM_MemoAppend(benchmark::State& state) { AppendBatch<TMemo>(state, ShownMemo); }
-void BM_PlainTextAppend(benchmark::State& state)
+double Median(std::vector<double> v)
 {
-    AppendBatch<QPlainTextEdit>(state, ShownPlainEdit);
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
+
+// Removes the last `lines` lines, so the panel is back where it was before a batch.
+void DropLast(QPlainTextEdit& panel, int lines)
+{
+    QTextCursor cursor(panel.document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::PreviousBlock, QTextCursor::KeepAnchor, lines);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+// Alternates a batch of kBatch lines into an empty panel and one into a panel holding 90,000
+// lines, so the machine's load falls on both alike; the window's paints run between batches,
+// as between the user's commands. Figures: median seconds per line of each, and their ratio.
+template <class Make>
+void AppendGrowth(benchmark::State& state, Make make)
+{
+    constexpr int kHeld = 90000;
+    auto small = make();
+    auto large = make();
+    AppendTo(*large, kHeld);
+    QApplication::processEvents();
+    std::vector<double> atStart, atEnd;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        AppendTo(*small, kBatch);
+        auto t1 = std::chrono::steady_clock::now();
+        AppendTo(*large, kBatch);
+        auto t2 = std::chrono::steady_clock::now();
+        atStart.push_back(Seconds(t1 - t0) / kBatch);
+        atEnd.push_back(Seconds(t2 - t1) / kBatch);
+        state.SetIterationTime(Seconds(t2 - t0));
+        QApplication::processEvents();
+        small->clear();
+        DropLast(*large, kBatch);
+        QApplication::processEvents();
+    }
+    const double start = Median(atStart), end = Median(atEnd);
+    state.counters["s_per_line_0_10k"] = start;
+    state.counters["s_per_line_90k_100k"] = end;
+    state.counters["ratio"] = start > 0 ? end / start : 0;
+    state.SetItemsProcessed(state.iterations() * 2 * kBatch);
+}
+
+void BM_MemoAppend(benchmark::State& state) { AppendGrowth(state, ShownMemo); }
+void BM_PlainTextAppend(benchmark::State& state) { AppendGrowth(state, ShownPlainEdit); }
 
 // Memory per line: resident size and heap in use before and after 100,000 lines.
 template <class Make>
@@ -104,7 +138,7 @@ void BM_PlainTextLineMemory(benchmark::State& state) { LineMemory(state, ShownPl
 // Memory first, while the heap has not yet been grown by the other runs.
 BENCHMARK(BM_MemoLineMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextLineMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemoAppend)->Arg(0)->Arg(90000)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainTextAppend)->Arg(0)->Arg(90000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoAppend)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainTextAppend)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 CARDBENCH_BENCHMARK_MAIN();

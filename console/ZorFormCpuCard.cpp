@@ -7,7 +7,6 @@
 namespace {
 
 using apdu::FieldExit;
-using apdu::ShowBox;
 using Field = apdu::Field;
 
 constexpr apdu::FieldRow FieldMoves[] = {
@@ -158,11 +157,8 @@ bool TMainForm::SendApdu()
     int32_t count = 0;
     if (!ParseApduFields(command, &count))
         return false;
-    // No listed reader: there is no entry of the per-reader arrays to send with.
-    if (!HasSelectedReader()) {
-        ShowBox("No Reader Found");
-        return false;
-    }
+    // Whatever the selected entry holds is sent with, also before any connect or with no
+    // listed reader (entry 0, handle 0): the library's code is the report.
     const bool sent = apdu::Exchange(
         ScardRespon, CardTexts, command, count, [&](uint8_t* response, uint32_t* length) {
             CW_IO_REQUEST& request = IoRequests[SelectedReader];

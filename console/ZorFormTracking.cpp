@@ -22,7 +22,8 @@ void ShowTrackingPicture(bool insert)
         return;
     CardStatusDlg->ImgInsertCard->setVisible(insert);
     CardStatusDlg->ImgEjectCard->setVisible(!insert);
-    CardStatusDlg->Show();
+    // Not TForm::Show: that activates the window, and the main window must keep the input.
+    CardStatusDlg->show();
 }
 
 void HideTracking()

@@ -444,17 +444,32 @@ TEST_F(CpuCardTest, BackspaceInAnEmptyFieldStepsBack)
     EXPECT_FALSE(static_cast<bool>(MainForm->CLA->OnKeyDown));
 }
 
-TEST_F(CpuCardTest, SendWithoutAReaderSendsNothing)
+// Send checks for no card and no reader: the transmit runs with the selected entry's handle
+// (0 before any connect) and the library's code is reported.
+TEST_F(CpuCardTest, SendWithoutACardOrAReaderReportsTheLibrarysCode)
 {
-    TearDown();
-    ConsoleTest::SetUp();
-    Start();
-    Log()->Clear();
-    SetFields({"00", "A4", "04", "00"});
-    EXPECT_FALSE(MainForm->SendApdu());
-    EXPECT_EQ(boxes.Texts(), QStringList{"No Reader Found"});
-    EXPECT_TRUE(Lines().isEmpty());
-    EXPECT_TRUE(cwrec::CallsOf(153).empty());
+    for (bool readerListed : {true, false}) {
+        SCOPED_TRACE(readerListed ? "no card connected" : "no reader listed");
+        if (!readerListed) {
+            TearDown();
+            ConsoleTest::SetUp();
+            Start();
+        }
+        Log()->Clear();
+        boxes.Clear();
+        cwrec::ClearCalls();
+        cwrec::FailNext(153, CW_E_INVALID_HANDLE);
+        SetFields({"00", "A4", "04", "00"});
+        EXPECT_FALSE(MainForm->SendApdu());
+        ASSERT_EQ(cwrec::CallsOf(153).size(), 1u);
+        EXPECT_EQ(cwrec::CallsOf(153)[0].args[0], 0u);
+        EXPECT_EQ(cwrec::CallsOf(153)[0].args[1], uint64_t(uintptr_t(&MainForm->IoRequests[0])));
+        EXPECT_EQ(boxes.Texts(), QStringList{"Send Data To Card Fail!"});
+        EXPECT_EQ(Lines(), (QStringList{"Send Data (0x0004 bytes) : ", "00 A4 04 00 ",
+                                        "Send Data Fail, return code=0x0000000080100003",
+                                        Blanks12}));
+        EXPECT_EQ(MainForm->Busy, 0);
+    }
 }
 
 }  // namespace

@@ -191,6 +191,76 @@ TEST_F(DataFormTest, OpeningSetsRangesLengthAndLayout)
     }
 }
 
+// Every command button: the ranges and the layout of its code, as the command table gives them.
+TEST_F(DataFormTest, EveryCodeOpensWithItsRangesAndLayout)
+{
+    struct LayoutGroups {
+        bool i2c, address, data, masked, lengthEnabled;
+    };
+    const LayoutGroups layouts[] = {
+        {false, true, false, false, true},   // 1
+        {false, true, true, false, true},    // 2
+        {false, false, true, true, false},   // 3
+        {false, true, false, false, false},  // 4
+        {true, true, false, false, true},    // 5
+        {true, true, true, false, true},     // 6
+    };
+    struct Case {
+        const char* button;
+        int32_t code;
+        int addrLow, addrHigh, lengthLow, lengthHigh;
+        int layout;
+    };
+    const Case cases[] = {
+        {"SLE4442ReadM", 1, 0, 255, 1, 256, 1},    {"SLE4442ReadP", 2, 0, 0, 4, 4, 4},
+        {"SLE4442ReadS", 3, 0, 0, 4, 4, 4},        {"SLE4442WriteM", 4, 0, 255, 1, 256, 2},
+        {"SLE4442WriteP", 5, 0, 31, 1, 32, 2},     {"SLE4442WriteS", 6, 0, 3, 1, 4, 2},
+        {"SLE4442Verify", 7, 0, 0, 3, 3, 3},       {"SLE4428ReadM", 8, 0, 1023, 1, 1024, 1},
+        {"SLE4428ReadP", 9, 0, 1023, 1, 1024, 1},  {"SLE4428WriteM", 10, 0, 1023, 1, 1024, 2},
+        {"SLE4428WriteP", 11, 0, 1023, 1, 1024, 2}, {"SLE4428WritePB", 12, 0, 1023, 1, 1024, 2},
+        {"SLE4428PSC", 13, 0, 0, 2, 2, 3},         {"SLE4404ReadM", 14, 0, 50, 1, 51, 1},
+        {"SLE4404ReadU", 15, 0, 25, 1, 26, 1},     {"SLE4404WriteM", 16, 0, 50, 1, 51, 2},
+        {"SLE4404WriteU", 17, 0, 25, 1, 26, 2},    {"SLE4404EraseM", 18, 0, 50, 1, 51, 1},
+        {"SLE4404VerifyU", 19, 0, 0, 2, 2, 3},     {"SLE4404VerifyM", 20, 0, 0, 4, 4, 3},
+        {"SLE4436ReadM", 21, 0, 47, 1, 48, 1},     {"SLE4436ReadC", 22, 0, 0, 5, 5, 1},
+        {"SLE4436WriteM", 23, 0, 47, 1, 48, 2},    {"SLE4436WriteC", 24, 0, 4, 1, 1, 2},
+        {"SLe4436Reload", 25, 0, 31, 1, 1, 1},     {"SLE4436Verify", 26, 0, 0, 3, 3, 3},
+        {"I2CReadM", 28, 0, 255, 1, 256, 5},       {"I2CWriteM", 29, 0, 255, 1, 256, 6},
+    };
+    // A fixed length first, so that every range opens at its lowest value.
+    Open("SLE4442Verify");
+    Dlg()->BitBtn2->click();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Open(c.button);
+        TMemDataDlg* d = Dlg();
+        const LayoutGroups& g = layouts[c.layout - 1];
+        EXPECT_EQ(MainForm->MemoryCommand, c.code);
+        EXPECT_EQ(d->AddrLow, c.addrLow);
+        EXPECT_EQ(d->AddrHigh, c.addrHigh);
+        EXPECT_EQ(d->LengthLow, c.lengthLow);
+        EXPECT_EQ(d->LengthHigh, c.lengthHigh);
+        EXPECT_EQ(d->AddrRangeL->Caption(), QString::number(c.addrLow));
+        EXPECT_EQ(d->AddrRangeH->Caption(), QString::number(c.addrHigh));
+        EXPECT_EQ(d->LengthRangeL->Caption(), QString::number(c.lengthLow));
+        EXPECT_EQ(d->LengthRangeH->Caption(), QString::number(c.lengthHigh));
+        EXPECT_EQ(d->AddrEdit->Text(), "0");
+        EXPECT_EQ(d->DataLenEdit->Text(), QString::number(c.lengthLow));
+        EXPECT_TRUE(d->BitBtn1->isEnabled());
+        EXPECT_EQ(d->I2CRowsShown, g.i2c ? 1 : 0);
+        EXPECT_EQ(d->height(), g.i2c ? 292 + 64 : 292);
+        EXPECT_EQ(d->DummyEdit->isVisible(), g.i2c);
+        EXPECT_EQ(d->AddrEdit->isVisible(), g.address);
+        EXPECT_EQ(d->AddrRangeL->isVisible(), g.address);
+        EXPECT_EQ(d->DataEdit->isVisible(), g.data);
+        EXPECT_EQ(d->DataCountLabel->isVisible(), g.data);
+        EXPECT_EQ(d->DataEdit->echoMode() == QLineEdit::Password, g.masked);
+        EXPECT_EQ(d->DataLenEdit->isEnabled(), g.lengthEnabled);
+        EXPECT_TRUE(d->DataLenEdit->isVisible());
+        d->BitBtn2->click();
+    }
+}
+
 TEST_F(DataFormTest, LayoutsShowTheirRows)
 {
     struct Case {
@@ -380,6 +450,48 @@ TEST_F(DataFormTest, LoweringTheLengthAfterTheDataIsRefused)
     EXPECT_EQ(Dlg()->DataEdit->Text(), "112233");  // the limit does not cut
     Dlg()->BitBtn1->click();
     EXPECT_EQ(boxes.Texts(), QStringList{"DATA Bytes are not enough!"});
+}
+
+// A refused OK keeps what its earlier steps stored: the I2C bytes before the failing one; the
+// address and the new block of data once the text has exactly twice the length in characters.
+TEST_F(DataFormTest, RefusedOkKeepsWhatItStoredBefore)
+{
+    MainForm->MemStartAddr = 77;
+    Run("I2CWriteM", {"5", "1", "12", "A0", "", "02"});
+    EXPECT_EQ(boxes.Texts(), QStringList{"Dummy Input Error!"});
+    EXPECT_EQ(MainForm->I2CCommand, 0xA0);
+    EXPECT_EQ(MainForm->I2CAddressBytes, 0);
+    EXPECT_EQ(MainForm->MemStartAddr, 77u);
+    Dlg()->BitBtn2->click();
+
+    boxes.Clear();
+    Run("SLE4442WriteM", {"5", "2", "12A"});
+    EXPECT_EQ(boxes.Texts(), QStringList{"DATA Bytes are not enough!"});
+    EXPECT_EQ(MainForm->MemStartAddr, 77u);  // refused before the address is stored
+    EXPECT_TRUE(MainForm->MemData.empty());
+    Dlg()->BitBtn2->click();
+
+    boxes.Clear();
+    Run("SLE4442WriteM", {"9", "2", "12AG"});
+    EXPECT_EQ(boxes.Texts(), QStringList{"DATA Input Error!"});
+    EXPECT_EQ(MainForm->MemStartAddr, 9u);
+    EXPECT_EQ(MainForm->MemDataLen, 2u);
+    ASSERT_EQ(MainForm->MemData.size(), 2u);
+    EXPECT_EQ(MainForm->MemData[0], 0x12);
+    EXPECT_TRUE(Dlg()->isVisible());
+    EXPECT_TRUE(cwrec::Calls().empty());
+}
+
+// A length that is no decimal number leaves the data field and OK as they were.
+TEST_F(DataFormTest, NonDecimalLengthChangesNoEnabledState)
+{
+    Open("SLE4442WriteM");
+    Dlg()->DataLenEdit->SetText("2");
+    ASSERT_TRUE(Dlg()->BitBtn1->isEnabled());
+    Dlg()->DataLenEdit->SetText("3q");
+    EXPECT_TRUE(Dlg()->BitBtn1->isEnabled());
+    EXPECT_TRUE(Dlg()->DataEdit->isEnabled());
+    EXPECT_EQ(Dlg()->DataEdit->MaxLength(), 4);
 }
 
 TEST_F(DataFormTest, OkStoresTheParametersAndRunsTheCommand)

@@ -90,6 +90,33 @@ TEST_F(SLE4436Test, ReloadPassesOnlyTheAddress)
     EXPECT_EQ(OnlyCall(74).args, (std::vector<uint64_t>{RecordedCard, 31}));
 }
 
+// An emptied address field keeps the start address stored before, here 1000 (0x3E8): the
+// address line shows it whole, while the counter write and the reload pass its low byte.
+TEST_F(SLE4436Test, CounterCommandsPassTheLowByteOfTheAddress)
+{
+    struct Case {
+        const char* button;
+        Input in;
+        int ordinal;
+        std::vector<uint64_t> args;
+    };
+    const Case cases[] = {
+        {"SLE4436WriteC", {"", "", "0F"}, 73, {RecordedCard, 0xE8, 0x0F}},
+        {"SLe4436Reload", {""}, 74, {RecordedCard, 0xE8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Run("SLE4428ReadM", {"1000", "1"});
+        ASSERT_EQ(MainForm->MemStartAddr, 1000u);
+        MainForm->SLE4436ClearClick();
+        cwrec::ClearCalls();
+        Run(c.button, c.in);
+        EXPECT_EQ(MainForm->MemStartAddr, 1000u);
+        EXPECT_EQ(Log().value(1), "     Starting Address : 0x3E8");
+        EXPECT_EQ(OnlyCall(c.ordinal).args, c.args);
+    }
+}
+
 TEST_F(SLE4436Test, TransportCodeInTypedOrderWithoutAddressLine)
 {
     Run("SLE4436Verify", {"0", "", "ABCDEF"});

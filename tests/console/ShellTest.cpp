@@ -1,6 +1,7 @@
 // The main window's frame, start-up by the number of readers, the About window, the Select
 // Reader dialog, the Card Tracking window and the ways of leaving.
 #include <QImage>
+#include <QTest>
 #include <QTimer>
 
 #include "RecordedConsole.h"
@@ -316,6 +317,44 @@ TEST_F(ConsoleTest, AutoConnectFlipsTheTickAndTheTimer)
     EXPECT_TRUE(MainForm->ConnectTimer->Enabled());
 }
 
+// Enter and Esc press each window's default and cancel buttons.
+TEST_F(ConsoleTest, EnterAndEscPressTheDefaultAndCancelButtons)
+{
+    cwrec::SetReaders({"A 0", "B 1"});
+    cwrec::SetCardIn(true);
+    Start();
+    EXPECT_EQ(SelectDlg->size(), QSize(367, 287));
+    EXPECT_EQ(SelectDlg->LblNoReaderFound->font().family(), "Arial");
+    EXPECT_TRUE(SelectDlg->OKButton->isDefault());
+    EXPECT_EQ(SelectDlg->OKButton->text(), "&OK");
+    EXPECT_EQ(SelectDlg->CancelButton->text(), "&Cancel");
+    ASSERT_TRUE(SelectDlg->Visible());
+
+    // Esc: Cancel, the timer stays off; Enter: OK, the timer runs.
+    QTest::keyClick(SelectDlg, Qt::Key_Escape);
+    EXPECT_FALSE(SelectDlg->Visible());
+    EXPECT_TRUE(MainForm->Enabled());
+    EXPECT_FALSE(MainForm->ConnectTimer->Enabled());
+    MainForm->SelectBtnClick();
+    SelectDlg->RdoGupSelectReader->SetItemIndex(1);
+    QTest::keyClick(SelectDlg, Qt::Key_Return);
+    EXPECT_FALSE(SelectDlg->Visible());
+    EXPECT_EQ(MainForm->SelectedReader, 1);
+    EXPECT_TRUE(MainForm->ConnectTimer->Enabled());
+
+    // The main window: Enter connects, Esc disconnects.
+    EXPECT_TRUE(MainForm->ConnectBtn->isDefault());
+    Log()->Clear();
+    QTest::keyClick(MainForm, Qt::Key_Return);
+    EXPECT_EQ(MainForm->CardConnected, 1);
+    EXPECT_EQ(Lines(), (QStringList{"Connect Success", ""}));
+    QTest::keyClick(MainForm, Qt::Key_Escape);
+    EXPECT_EQ(MainForm->CardConnected, 0);
+    EXPECT_EQ(Lines(), (QStringList{"Connect Success", "", "Disconnect Card Success", ""}));
+
+    EXPECT_TRUE(FrmAbout->OKButton->isDefault());
+}
+
 TEST(AboutCentring, TruncatesTowardZero)
 {
     struct Case {
@@ -406,7 +445,8 @@ TEST_F(ConsoleTest, CloseDisconnectsAndReleasesTheContext)
     ConnectByTick();
     cwrec::ClearCalls();
     Log()->Clear();
-    MainForm->FormClose();
+    MainForm->close();  // the close box
+    EXPECT_FALSE(MainForm->Visible());
     EXPECT_EQ(cwrec::Ordinals(), (std::vector<int>{147, 111}));
     EXPECT_EQ(cwrec::Calls()[1].args, std::vector<uint64_t>{script().context});
     EXPECT_EQ(Lines(), (QStringList{"Disconnect Card Success", ""}));

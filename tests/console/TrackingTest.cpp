@@ -1,4 +1,7 @@
 // Card tracking of the selected reader: the tick's state table, connect, disconnect, Get Info.
+#include <QApplication>
+#include <QTest>
+
 #include "RecordedConsole.h"
 
 namespace {
@@ -60,6 +63,7 @@ struct TickCase {
     QStringList lines;
     int connectCalls;
     bool connectBtnEnabled;
+    int32_t retries, wantRetries;  // ConnectRetries before and after the tick
 };
 
 class TrackingTick : public ConsoleTest, public ::testing::WithParamInterface<TickCase> {};
@@ -77,9 +81,12 @@ TEST_P(TrackingTick, MovesBetweenTheTrackingStates)
     MainForm->CardPresent = c.present;
     MainForm->CardConnected = c.connected;
     MainForm->ConnectBtn->setEnabled(false);
+    MainForm->ConnectRetries = c.retries;
     cwrec::SetCardIn(c.cardIn);
     cwrec::SetResult(144, c.connectResult);
     MainForm->ConnectTimerTimer();
+
+    EXPECT_EQ(MainForm->ConnectRetries, c.wantRetries);
 
     EXPECT_EQ(MainForm->WaitForCard, c.wantWait);
     EXPECT_EQ(MainForm->CardPresent, c.wantPresent);
@@ -100,15 +107,19 @@ const QStringList connected{"Connect Success", ""};
 INSTANTIATE_TEST_SUITE_P(
     States, TrackingTick,
     ::testing::Values(
-        TickCase{"waitingStaysWaiting", 1, 0, 0, false, 0, 1, 0, 0, 1, {}, 0, false},
-        TickCase{"waitingFindsCardAndConnects", 1, 0, 0, true, 0, 1, 1, 1, 0, connected, 1, false},
+        TickCase{"waitingStaysWaiting", 1, 0, 0, false, 0, 1, 0, 0, 1, {}, 0, false, 2, 0},
+        TickCase{"waitingFindsCardAndConnects", 1, 0, 0, true, 0, 1, 1, 1, 0, connected, 1, false,
+                 2, 0},
         TickCase{"waitingFindsCardConnectFails", 1, 0, 0, true, CW_E_SHARING_VIOLATION, 1, 1, 0,
-                 0, {"Connect Fail"}, 1, false},
-        TickCase{"cardInConnects", 1, 1, 0, true, 0, 1, 1, 1, 0, connected, 1, false},
-        TickCase{"connectedStays", 1, 1, 1, true, 0, 1, 1, 1, 0, {}, 0, false},
-        TickCase{"connectedCardRemoved", 1, 1, 1, false, 0, 1, 0, 0, 1, {}, 0, false},
-        TickCase{"removalWaitsWhileCardIn", 0, 1, 0, true, 0, 0, 1, 0, 2, {}, 0, false},
-        TickCase{"removalCardTakenOut", 0, 1, 0, false, 0, 1, 0, 0, 0, {}, 0, true}),
+                 0, {"Connect Fail"}, 1, false, 1, 2},
+        TickCase{"cardInConnects", 1, 1, 0, true, 0, 1, 1, 1, 0, connected, 1, false, 2, 0},
+        TickCase{"cardInConnectFailsLastTry", 1, 1, 0, true, CW_E_SHARING_VIOLATION, 1, 1, 0, 0,
+                 {"Connect Fail"}, 1, false, 2, 3},
+        TickCase{"cardInGivenUp", 1, 1, 0, true, 0, 1, 1, 0, 0, {}, 0, false, 3, 3},
+        TickCase{"connectedStays", 1, 1, 1, true, 0, 1, 1, 1, 0, {}, 0, false, 2, 2},
+        TickCase{"connectedCardRemoved", 1, 1, 1, false, 0, 1, 0, 0, 1, {}, 0, false, 2, 0},
+        TickCase{"removalWaitsWhileCardIn", 0, 1, 0, true, 0, 0, 1, 0, 2, {}, 0, false, 2, 0},
+        TickCase{"removalCardTakenOut", 0, 1, 0, false, 0, 1, 0, 0, 0, {}, 0, true, 2, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConsoleTest, ThreeConnectFailsAndNoMoreUntilTheCardIsOut)
@@ -365,6 +376,61 @@ TEST_F(ConsoleTest, WithoutReadersNothingIsPolledConnectedOrAsked)
     EXPECT_FALSE(CardStatusDlg->Visible());
     EXPECT_TRUE(Lines().isEmpty());
     EXPECT_EQ(boxes.Texts(), QStringList{"No Reader Found"});
+}
+
+// Tracking's connect gives CLA the focus; a connect pressed by the user leaves it, and leaves
+// ConnectRetries as it was.
+TEST_F(ConsoleTest, OnlyTrackingsConnectMovesTheFocusAndResetsTheRetries)
+{
+    StartWithOneReader();
+    MainForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    struct Case {
+        bool byButton;
+        uint32_t protocol;
+    };
+    const Case cases[] = {{false, CW_PROTOCOL_T0}, {false, CW_PROTOCOL_T1},
+                          {true, CW_PROTOCOL_T0},  {true, CW_PROTOCOL_T1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.protocol << (c.byButton ? " by Connect" : " by tick"));
+        MainForm->CardConnected = 0;
+        MainForm->WaitForCard = 1;
+        MainForm->ConnectRetries = 2;
+        MainForm->DATA->setFocus();
+        ASSERT_TRUE(MainForm->DATA->hasFocus());
+        script().activeProtocol = c.protocol;
+        cwrec::SetCardIn(true);
+        if (c.byButton)
+            MainForm->ConnectBtnClick();
+        else
+            MainForm->ConnectTimerTimer();
+        ASSERT_EQ(MainForm->CardConnected, 1);
+        EXPECT_EQ(MainForm->CLA->hasFocus(), !c.byButton);
+        EXPECT_EQ(MainForm->DATA->hasFocus(), c.byButton);
+        EXPECT_EQ(MainForm->ConnectRetries, c.byButton ? 2 : 0);
+    }
+}
+
+// The Card Tracking window is shown again on every tick without a card, and never takes the
+// input away from the main window. (The offscreen platform activates any window when it first
+// appears, whatever the window asks; the ticks after that are what the program does.)
+TEST_F(ConsoleTest, TrackingWindowLeavesTheInputWithTheMainWindow)
+{
+    StartWithOneReader();
+    MainForm->ConnectTimerTimer();
+    ASSERT_TRUE(CardStatusDlg->Visible());
+    EXPECT_TRUE(CardStatusDlg->testAttribute(Qt::WA_ShowWithoutActivating));
+    MainForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    MainForm->DATA->setFocus();
+    for (int i = 0; i < 3; ++i) {
+        MainForm->ConnectTimerTimer();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(CardStatusDlg->Visible());
+    EXPECT_FALSE(CardStatusDlg->ImgInsertCard->isHidden());
+    EXPECT_EQ(QApplication::activeWindow(), MainForm);
+    EXPECT_TRUE(MainForm->DATA->hasFocus());
 }
 
 }  // namespace

@@ -399,6 +399,40 @@ TEST_F(DeviceTest, AsynchIOSendsTheMemberRecordAndWaitsForTheTimeout) {
     EXPECT_EQ(device.Overlapped.InternalHigh, 4u);
 }
 
+TEST_F(DeviceTest, AsynchIOClearsTheMemberRecordFirstEvenWithoutAnEvent) {
+    OpenChannel();
+    std::memset(&device.Overlapped, 0x5A, sizeof device.Overlapped);
+    SetRequest({0x01});
+    win32::FailNextCreateEvents(1);
+    win32::StartCallLog();
+    Captured([&] { EXPECT_EQ(device.AsynchIO(kCode, 0), DEVICE_INSUFFICIENT_RESOURCE); });
+    std::vector<std::string> calls = win32::TakeCallLog();
+    win32::FailNextCreateEvents(0);
+    const OVERLAPPED cleared{};
+    EXPECT_EQ(std::memcmp(&cleared, &device.Overlapped, sizeof cleared), 0);
+    EXPECT_EQ(calls, std::vector<std::string>{"CreateEventA(null, 1, 0, null) = 0"});
+    EXPECT_TRUE(driver.Requests().empty());
+}
+
+TEST_F(DeviceTest, TimedOutRequestIsNeitherCancelledNorItsEventClosed) {
+    OpenChannel();
+    driver.Push(Reply::Pending());
+    SetRequest({0x01});
+    win32::StartCallLog();
+    Captured([&] { EXPECT_EQ(device.AsynchIO(kCode, 0), DEVICE_TIMEOUT); });
+    std::vector<std::string> calls = win32::TakeCallLog();
+    std::string event = std::to_string(device.Overlapped.hEvent);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "CreateEventA(null, 1, 0, null) = " + event);
+    EXPECT_EQ(calls[1].rfind("DeviceIoControl(" + std::to_string(device.DeviceHandle) +
+                                 ", 0x00312714, ",
+                             0),
+              0u)
+        << calls[1];
+    EXPECT_EQ(calls[2], "WaitForSingleObject(" + event + ", 0) = 258");
+    EXPECT_TRUE(driver.CancelledIds().empty());
+}
+
 TEST_F(DeviceTest, TimedOutRequestKeepsItsRecordUntilTheDriverCompletesIt) {
     OpenChannel();
     driver.Push(Reply::Pending());

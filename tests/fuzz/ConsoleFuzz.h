@@ -58,8 +58,11 @@ inline void Forget()
 {
     cwrec::ClearCalls();
     Boxes().Clear();
-    // No event loop runs here: without this the events the handlers post pile up.
-    QCoreApplication::processEvents();
+    // No event loop runs here: without this the events the handlers post pile up. Every few
+    // inputs is enough (repaints coalesce meanwhile) and keeps the targets fast.
+    static unsigned inputs = 0;
+    if (++inputs % 16 == 0)
+        QCoreApplication::processEvents();
 }
 
 // Latin-1 text of the bytes: every byte one character, as a paste could bring it.

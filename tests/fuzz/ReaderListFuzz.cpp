@@ -1,7 +1,7 @@
 // The reader list as the card library hands it to the console: any bytes, any reported
 // length (allocations above 1 MB fail, as a heap would), then tracking ticks over readers whose
-// status and connect calls answer anything. The readers found must lie inside the block the
-// console allocated, at most 40 of them.
+// status and connect calls answer anything, and Get Info with any type text and length. The
+// readers found must lie inside the block the console allocated, at most 40 of them.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -35,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     script.activeProtocol = in.U32();
     script.nextResults[141] = {in.Bool() ? 0 : in.U32(), in.Bool() ? 0 : in.U32()};
     script.nextResults[144] = {in.Bool() ? 0 : in.U32()};
+    script.nextResults[102] = {in.Bool() ? 0 : in.U32()};
+    const std::vector<uint8_t> type = in.Bytes(64);
+    script.readerType.assign(type.begin(), type.end());
+    script.deliveredLength.clear();
+    if (in.Bool())
+        script.deliveredLength[102] = in.U32();
     script.rawList = true;
     const std::vector<uint8_t> list = in.Rest();
     script.listBytes.assign(list.begin(), list.end());
@@ -72,6 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int tick = 0; tick < 3; ++tick)
             MainForm->ConnectTimerTimer();
         FUZZ_CHECK(MainForm->CardConnected == 0 || MainForm->HasSelectedReader());
+        // Get Info: the type text and its length as the library hands them back.
+        consolefuzz::Boxes().Clear();
+        MainForm->GetRdrTypeClick();
+        const auto& boxes = consolefuzz::Boxes().boxes;
+        FUZZ_CHECK(boxes.size() == 1u);
+        FUZZ_CHECK(MainForm->ReaderTypeLength <= 16);
+        FUZZ_CHECK(MainForm->ReaderCount == 0 ||
+                   boxes[0].text.startsWith("Reader Type : ") ||
+                   boxes[0].text.startsWith("Get Reader Type Fail,return code=0x"));
     } else {
         FUZZ_CHECK(consolefuzz::Boxes().boxes.size() == 1u);
         FUZZ_CHECK(MainForm->ReaderCount == 0);

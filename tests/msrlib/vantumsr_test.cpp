@@ -386,17 +386,31 @@ TEST_F(Library, EmptyReplyDoesNotBringBackAnEarlierOne) {
 }
 
 TEST_F(Library, UnreadableStripeOnAPollEndsTheRead) {
+    struct Case {
+        uint8_t statusByte;
+        uint32_t status;
+        const char* line;
+    } cases[] = {
+        {0xFF, ZOR_E_READ_MSR_FAIL, "[ZorReadMSR]Read MSR Data Fail"},
+        {0x05, ZOR_E_BAD_STATUS_BYTE, "[ZorReadMSR]StatusByte is not Correct"},
+    };
     MSRHANDLE handle = Open("READER 1");
-    StartWaitingRead(handle);
-    driver.Push(Reply::Done({0xFF, 0, 0, 0, 0, 0, 0}));
-    MSR_Data data = Untouched();
-    uint32_t status = 0;
-    std::string out = Captured([&] { status = ZorWaitForMSR(handle, &data); });
-    EXPECT_EQ(status, ZOR_E_READ_MSR_FAIL);
-    EXPECT_EQ(out, Lines({kPollAnswered, {"[ZorReadMSR]Read MSR Data Fail"}}));
-    EXPECT_TRUE(SameRecord(data, Untouched()));
-    Captured([&] { status = ZorWaitForMSR(handle, &data); });
-    EXPECT_EQ(status, ZOR_E_WAIT_FOR_MSR_FAIL);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        StartWaitingRead(handle);
+        driver.Push(Reply::Done({c.statusByte, 0, 0, 0, 0, 0, 0}));
+        MSR_Data data = Untouched();
+        uint32_t status = 0;
+        std::string out = Captured([&] { status = ZorWaitForMSR(handle, &data); });
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(out, Lines({kPollAnswered, {c.line}}));
+        EXPECT_TRUE(SameRecord(data, Untouched()));
+        // The mark was cleared before the parse: no read waits any more.
+        Captured([&] { status = ZorWaitForMSR(handle, &data); });
+        EXPECT_EQ(status, ZOR_E_WAIT_FOR_MSR_FAIL);
+        // The scripted driver never completed the first read: end it so the next can start.
+        for (win32::RequestId id : driver.Pending()) EXPECT_TRUE(driver.Complete(id, {0xFF}));
+    }
 }
 
 TEST_F(Library, ReadFailuresAreMappedAndLeaveNoWaitingRead) {
@@ -466,6 +480,18 @@ TEST_F(Library, DisableSendsItsCommandAndEndsAWaitingRead) {
     MSR_Data data = Untouched();
     Captured([&] { status = ZorWaitForMSR(handle, &data); });
     EXPECT_EQ(status, ZOR_E_WAIT_FOR_MSR_FAIL);
+}
+
+TEST_F(Library, DisableWithoutAWaitingReadStillSendsItsRequest) {
+    MSRHANDLE handle = Open("READER 0");
+    driver.Push(Reply::Done({0x00}));
+    uint32_t status = 1;
+    std::string out = Captured([&] { status = ZorDisableMSR(handle); });
+    EXPECT_EQ(status, SCARD_S_SUCCESS);
+    EXPECT_EQ(out, Lines({kDisabled}));
+    ASSERT_EQ(driver.Requests().size(), 1u);
+    EXPECT_EQ(driver.LastRequest().code, kDisableCode);
+    EXPECT_EQ(driver.LastRequest().input, (std::vector<uint8_t>{0, 0xCC, 0x04, 0, 0, 0}));
 }
 
 TEST_F(Library, FailedDisableKeepsTheReadWaiting) {

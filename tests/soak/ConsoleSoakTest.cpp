@@ -4,6 +4,7 @@
 // descriptors and handles stay flat.
 #include <QCoreApplication>
 #include <QStringList>
+#include <QThreadPool>
 
 #include "Bench.h"
 #include "ConsoleHarness.h"
@@ -80,6 +81,15 @@ protected:
     // posted is handled as it would be.
     static void RunMessageLoop() { QCoreApplication::processEvents(); }
 
+    // Qt's worker pool (image scaling, for one) grows and shrinks with load, a thread and a
+    // descriptor each; it is emptied before a sample so that only our own descriptors count.
+    static soak::Sample TakeSample()
+    {
+        RunMessageLoop();
+        QThreadPool::globalInstance()->waitForDone();
+        return soak::Take();
+    }
+
     void Cycle(int i)
     {
         if (i % 16 == 0)
@@ -101,14 +111,12 @@ TEST_F(ConsoleSoak, TenThousandInsertConnectExchangeReadRemoveCycles)
         SCOPED_TRACE(i);
         ASSERT_NO_FATAL_FAILURE(Cycle(i));
     }
-    RunMessageLoop();
-    const soak::Sample start = soak::Take();
+    const soak::Sample start = TakeSample();
     for (int i = kWarmUp; i < kCycles; ++i) {
         SCOPED_TRACE(i);
         ASSERT_NO_FATAL_FAILURE(Cycle(i));
     }
-    RunMessageLoop();
-    const soak::Sample end = soak::Take();
+    const soak::Sample end = TakeSample();
     EXPECT_FLAT(start, end);
     EXPECT_EQ(bench().CallCount("CwConnect"), 2u * kCycles);
     EXPECT_EQ(bench().CallCount("CwTransmit"), 1u * kCycles);

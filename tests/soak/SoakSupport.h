@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "win32driver.h"
 
@@ -51,16 +52,50 @@ inline int OpenDescriptors()
     return count - 3;  // ".", ".." and the directory's own descriptor
 }
 
+// What each open descriptor refers to, and the threads, for the failure message.
+inline std::string DescriptorTargets()
+{
+    std::string targets;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            char link[512] = {};
+            const std::string path = std::string("/proc/self/fd/") + entry->d_name;
+            if (readlink(path.c_str(), link, sizeof link - 1) > 0)
+                targets += std::string(entry->d_name) + " -> " + link + "\n";
+        }
+        closedir(dir);
+    }
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const std::string path = std::string("/proc/self/task/") + entry->d_name + "/comm";
+            if (FILE* f = std::fopen(path.c_str(), "r")) {
+                char name[64] = {};
+                if (std::fgets(name, sizeof name, f) != nullptr)
+                    targets += std::string("thread ") + name;
+                std::fclose(f);
+            }
+        }
+        closedir(dir);
+    }
+    return targets;
+}
+
 struct Sample {
     long resident;
     int descriptors;
     size_t handles;
     size_t events;
+    std::string targets;
 };
 
 inline Sample Take()
 {
-    return {ResidentBytes(), OpenDescriptors(), win32::OpenHandleCount(), win32::OpenEventCount()};
+    return {ResidentBytes(), OpenDescriptors(), win32::OpenHandleCount(), win32::OpenEventCount(),
+            DescriptorTargets()};
 }
 
 }  // namespace soak
@@ -69,7 +104,8 @@ inline Sample Take()
 // memory within a small bound.
 #define EXPECT_FLAT(start, end)                                                                   \
     do {                                                                                          \
-        EXPECT_EQ((end).descriptors, (start).descriptors);                                        \
+        EXPECT_EQ((end).descriptors, (start).descriptors)                                         \
+            << "after warm-up:\n" << (start).targets << "at the end:\n" << (end).targets;     \
         EXPECT_EQ((end).handles, (start).handles);                                                \
         EXPECT_EQ((end).events, (start).events);                                                  \
         if (soak::kResidentMemoryMeaningful) {                                                    \

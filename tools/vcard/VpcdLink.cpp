@@ -94,6 +94,10 @@ ServeEnd Serve(int fd, VirtualCard& card, int stopFd, std::string* error) {
             *error = Reason("recv");
             return ServeEnd::Failed;
         }
+        // vpcd writes a message's length and its body in two sends; acknowledge at once, or
+        // its Nagle holds the body until our delayed ACK (some 40 ms per APDU).
+        const int quick = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &quick, sizeof(quick));
         decoder.Feed(chunk, static_cast<size_t>(n));
         while (decoder.Next(&message)) {
             const auto answer = card.Answer(message);
