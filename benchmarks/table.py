@@ -116,8 +116,9 @@ for tag, label in (("bench", "virtual bench"), ("pcsc", "pcscd + vpcd")):
     if os.path.exists(path):
         with open(path) as f:
             d = json.load(f)
-        row("idle CPU tracking a card, %s, %d s" % (label, d["seconds"]),
-            100.0 * d["ticks"] / d["hz"] / d["seconds"], "% of a core")
+        # /proc counts in clock ticks (10 ms): 0 means under one tick in the whole window.
+        row("idle CPU (user+sys) tracking a card, %s, over %d s" % (label, d["seconds"]),
+            1000.0 * d["ticks"] / d["hz"], "ms (tick %g ms)" % (1000.0 / d["hz"]))
 
 
 def fmt(v, digits=3):
