@@ -2,6 +2,7 @@
 // range, and OK's checks before the command runs.
 #include "DataForm.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QStyle>
@@ -118,10 +119,10 @@ void TMemDataDlg::CreateAddressRow()
 {
     Label0 = MakeLabel(this, "Label0", "Starting Address", clAqua, 32, 16, 200);
     Label21 = MakeLabel(this, "Label21", "(", clRed, 108, 42, 8);
-    AddrRangeL = MakeLabel(this, "AddrRangeL", "0", clYellow, 116, 42, 38);
-    Label22 = MakeLabel(this, "Label22", "to", clRed, 156, 42, 18);
-    AddrRangeH = MakeLabel(this, "AddrRangeH", "255", clYellow, 176, 42, 38);
-    Label23 = MakeLabel(this, "Label23", ") in decimal :", clRed, 216, 42, 124);
+    AddrRangeL = MakeLabel(this, "AddrRangeL", "0", clYellow, 116, 42, 22);
+    Label22 = MakeLabel(this, "Label22", "to", clRed, 142, 42, 20);
+    AddrRangeH = MakeLabel(this, "AddrRangeH", "255", clYellow, 164, 42, 46);
+    Label23 = MakeLabel(this, "Label23", ") in decimal :", clRed, 212, 42, 124);
     AddrRangeL->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     AddrRangeH->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     AddrEdit = MakeEdit(this, "AddrEdit", 5, false, 32, 40, 72);
@@ -132,10 +133,10 @@ void TMemDataDlg::CreateLengthRow()
 {
     Label1 = MakeLabel(this, "Label1", "Data Length", clAqua, 32, 80, 200);
     Label24 = MakeLabel(this, "Label24", "(", clRed, 108, 114, 8);
-    LengthRangeL = MakeLabel(this, "LengthRangeL", "1", clYellow, 116, 114, 38);
-    Label25 = MakeLabel(this, "Label25", "to", clRed, 156, 114, 18);
-    LengthRangeH = MakeLabel(this, "LengthRangeH", "256", clYellow, 176, 114, 38);
-    Label26 = MakeLabel(this, "Label26", "] in decimal :", clRed, 216, 114, 124);
+    LengthRangeL = MakeLabel(this, "LengthRangeL", "1", clYellow, 116, 114, 22);
+    Label25 = MakeLabel(this, "Label25", "to", clRed, 142, 114, 20);
+    LengthRangeH = MakeLabel(this, "LengthRangeH", "256", clYellow, 164, 114, 46);
+    Label26 = MakeLabel(this, "Label26", "] in decimal :", clRed, 212, 114, 124);
     LengthRangeL->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LengthRangeH->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     DataLenEdit = MakeEdit(this, "DataLenEdit", 5, false, 32, 112, 72);
@@ -160,6 +161,13 @@ void TMemDataDlg::CreateI2CRows()
     DummyEdit = MakeEdit(this, "DummyEdit", 2, true, 117, 40, 40);
     Label5 = MakeLabel(this, "Label5", "# of Address Bytes ", clAqua, 202, 16, 140);
     AddrByteNumEdit = MakeEdit(this, "AddrByteNumEdit", 2, true, 202, 40, 40);
+    // The captions stand 85 pixels apart and the last one ends at the dialog's edge: the
+    // condensed face of the same font keeps each one whole.
+    for (TLabel* label : {Label3, Label4, Label5}) {
+        QFont font = label->font();
+        font.setStretch(QFont::Condensed);
+        label->setFont(font);
+    }
     for (QWidget* control : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(CommandEdit),
                              static_cast<QWidget*>(Label4), static_cast<QWidget*>(DummyEdit),
                              static_cast<QWidget*>(Label5),

@@ -15,7 +15,9 @@ TSelectDlg::TSelectDlg() : TForm("SelectDlg")
     LblNoReaderFound = new TLabel(this, "LblNoReaderFound", "No Reader Found");
     LblNoReaderFound->SetFont("Arial", 32, false);
     LblNoReaderFound->SetColors(clRed, clSilver);
-    LblNoReaderFound->setAttribute(Qt::WA_TranslucentBackground);
+    // The text stands on the dialog itself: without a fill of its own the label shows neither
+    // a band of its colour nor what was painted there before.
+    LblNoReaderFound->setAutoFillBackground(false);
     LblNoReaderFound->setGeometry(8, 90, 351, 48);
     LblNoReaderFound->setAlignment(Qt::AlignCenter);
     LblNoReaderFound->hide();
