@@ -19,21 +19,17 @@
 namespace benchsupport {
 
 // Resident set size in bytes, from /proc/self/statm.
-inline int64_t ResidentBytes()
-{
+inline int64_t ResidentBytes() {
     long pages = 0, resident = 0;
     FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr)
-        return 0;
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-        resident = 0;
+    if (statm == nullptr) return 0;
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
     std::fclose(statm);
     return int64_t{resident} * 4096;
 }
 
 template <class F>
-void CreateWithGlobal(F*& global)
-{
+void CreateWithGlobal(F*& global) {
     // The global is set before the constructor runs, as the application object does.
     void* raw = ::operator new(sizeof(F));
     global = static_cast<F*>(raw);
@@ -41,17 +37,15 @@ void CreateWithGlobal(F*& global)
 }
 
 template <class F>
-void DestroyGlobal(F*& global)
-{
+void DestroyGlobal(F*& global) {
     delete global;
     global = nullptr;
 }
 
 // The five windows, over whatever card library the benchmark links; message boxes recorded.
 class Console {
-public:
-    Console()
-    {
+  public:
+    Console() {
         previous_ = SetMessagePresenter(&boxes);
         CreateWithGlobal(MainForm);
         CreateWithGlobal(FrmAbout);
@@ -59,8 +53,7 @@ public:
         CreateWithGlobal(MemDataDlg);
         CreateWithGlobal(CardStatusDlg);
     }
-    ~Console()
-    {
+    ~Console() {
         DestroyGlobal(CardStatusDlg);
         DestroyGlobal(MemDataDlg);
         DestroyGlobal(SelectDlg);
@@ -76,22 +69,20 @@ public:
 
     RecordingPresenter boxes;
 
-private:
+  private:
     MessagePresenter* previous_ = nullptr;
 };
 
 }  // namespace benchsupport
 
 // The benchmarks' entry: the application object first, then Google Benchmark.
-#define CARDBENCH_BENCHMARK_MAIN()                                      \
-    int main(int argc, char** argv)                                    \
-    {                                                                  \
-        int qtArgc = 1;                                                \
-        TApplication application(qtArgc, argv);                        \
-        ::benchmark::Initialize(&argc, argv);                          \
-        if (::benchmark::ReportUnrecognizedArguments(argc, argv))      \
-            return 1;                                                  \
-        ::benchmark::RunSpecifiedBenchmarks();                         \
-        ::benchmark::Shutdown();                                       \
-        return 0;                                                      \
+#define CARDBENCH_BENCHMARK_MAIN()                                          \
+    int main(int argc, char** argv) {                                       \
+        int qtArgc = 1;                                                     \
+        TApplication application(qtArgc, argv);                             \
+        ::benchmark::Initialize(&argc, argv);                               \
+        if (::benchmark::ReportUnrecognizedArguments(argc, argv)) return 1; \
+        ::benchmark::RunSpecifiedBenchmarks();                              \
+        ::benchmark::Shutdown();                                            \
+        return 0;                                                           \
     }

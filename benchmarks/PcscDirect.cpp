@@ -11,8 +11,7 @@ struct Card::State {
     bool ok = false;
 };
 
-Card::Card(const char* reader) : state_(std::make_unique<State>())
-{
+Card::Card(const char* reader) : state_(std::make_unique<State>()) {
     if (SCardEstablishContext(SCARD_SCOPE_SYSTEM, nullptr, nullptr, &state_->context) !=
         SCARD_S_SUCCESS)
         return;
@@ -21,18 +20,16 @@ Card::Card(const char* reader) : state_(std::make_unique<State>())
                               &state_->protocol) == SCARD_S_SUCCESS;
 }
 
-Card::~Card()
-{
-    if (state_->ok)
-        SCardDisconnect(state_->card, SCARD_LEAVE_CARD);
-    if (state_->context != 0)
-        SCardReleaseContext(state_->context);
+Card::~Card() {
+    if (state_->ok) SCardDisconnect(state_->card, SCARD_LEAVE_CARD);
+    if (state_->context != 0) SCardReleaseContext(state_->context);
 }
 
-bool Card::Ok() const { return state_->ok; }
+bool Card::Ok() const {
+    return state_->ok;
+}
 
-long Card::Transmit(const uint8_t* command, size_t size, uint8_t* response, size_t* length)
-{
+long Card::Transmit(const uint8_t* command, size_t size, uint8_t* response, size_t* length) {
     const SCARD_IO_REQUEST* pci =
         state_->protocol == SCARD_PROTOCOL_T0 ? SCARD_PCI_T0 : SCARD_PCI_T1;
     DWORD received = static_cast<DWORD>(*length);

@@ -9,7 +9,7 @@
 namespace pcscdirect {
 
 class Card {
-public:
+  public:
     // A shared connection to the card in reader, T=0 or T=1; Ok() is false when none.
     explicit Card(const char* reader);
     ~Card();
@@ -19,7 +19,7 @@ public:
     // SCardTransmit with the connection's protocol; the status, *length the response's size.
     long Transmit(const uint8_t* command, size_t size, uint8_t* response, size_t* length);
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

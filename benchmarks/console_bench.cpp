@@ -15,10 +15,8 @@ using benchsupport::Console;
 // figure does not depend on how long it ran.
 constexpr int kLogLimit = 20000;
 
-void KeepLogShort(benchmark::State& state, TMemo* log)
-{
-    if (log->LineCount() < kLogLimit)
-        return;
+void KeepLogShort(benchmark::State& state, TMemo* log) {
+    if (log->LineCount() < kLogLimit) return;
     state.PauseTiming();
     log->Clear();
     state.ResumeTiming();
@@ -26,17 +24,14 @@ void KeepLogShort(benchmark::State& state, TMemo* log)
 
 // The console up on the default bench, the desktop reader selected and its card connected.
 struct Connected {
-    explicit Connected(std::shared_ptr<sim::Card> card = nullptr)
-    {
+    explicit Connected(std::shared_ptr<sim::Card> card = nullptr) {
         sim::Bench::Instance().Reset(sim::Bench::Layout::Default);
-        if (card != nullptr)
-            sim::Bench::Instance().Insert(0, std::move(card));
+        if (card != nullptr) sim::Bench::Instance().Insert(0, std::move(card));
         console.SelectFirstReader();
         // The ticks are called here, not by the timer.
         MainForm->ConnectTimer->SetEnabled(false);
         MainForm->ConnectTimerTimer();
-        if (MainForm->CardConnected != 1)
-            throw std::runtime_error("the card did not connect");
+        if (MainForm->CardConnected != 1) throw std::runtime_error("the card did not connect");
         MainForm->show();
     }
     CWHANDLE Card() const { return MainForm->CardHandles[MainForm->SelectedReader]; }
@@ -45,16 +40,13 @@ struct Connected {
     Console console;
 };
 
-void BM_TrackingTick(benchmark::State& state)
-{
+void BM_TrackingTick(benchmark::State& state) {
     Connected bench;
-    for (auto _ : state)
-        MainForm->ConnectTimerTimer();
+    for (auto _ : state) MainForm->ConnectTimerTimer();
 }
 
 // Peer: the one card library call a tick makes while the card stays in.
-void BM_TrackingTickLibraryCall(benchmark::State& state)
-{
+void BM_TrackingTickLibraryCall(benchmark::State& state) {
     Connected bench;
     CW_READERSTATE reader = MainForm->ReaderStates[MainForm->SelectedReader];
     for (auto _ : state) {
@@ -64,8 +56,7 @@ void BM_TrackingTickLibraryCall(benchmark::State& state)
 }
 
 // The card's EF 0101 (256 bytes) selected, so that READ BINARY with Le 00 answers 256 bytes.
-void SelectFile(const Connected& bench)
-{
+void SelectFile(const Connected& bench) {
     const std::vector<std::vector<uint8_t>> commands = {
         {0x00, 0xA4, 0x00, 0x00, 0x02, 0x7F, 0x10},
         {0x00, 0xA4, 0x00, 0x0C, 0x02, 0x01, 0x01},
@@ -84,8 +75,7 @@ void SelectFile(const Connected& bench)
 constexpr uint8_t kReadBinary[] = {0x00, 0xB0, 0x00, 0x00, 0x00};
 constexpr uint32_t kResponseLength = 258;  // 256 bytes and the status word
 
-void BM_CpuCardExchange(benchmark::State& state)
-{
+void BM_CpuCardExchange(benchmark::State& state) {
     Connected bench;
     SelectFile(bench);
     MainForm->CLA->SetText("00");
@@ -106,8 +96,7 @@ void BM_CpuCardExchange(benchmark::State& state)
 }
 
 // Peer: the card library's transmit of the same command, the card's answer included.
-void BM_CpuCardTransmit(benchmark::State& state)
-{
+void BM_CpuCardTransmit(benchmark::State& state) {
     Connected bench;
     SelectFile(bench);
     for (auto _ : state) {
@@ -116,15 +105,13 @@ void BM_CpuCardTransmit(benchmark::State& state)
         uint32_t length = sizeof response;
         const uint32_t code = CwTransmit(bench.Card(), &request, kReadBinary, sizeof kReadBinary,
                                          &request, response, &length);
-        if (code != 0 || length != kResponseLength)
-            throw std::runtime_error("transmit failed");
+        if (code != 0 || length != kResponseLength) throw std::runtime_error("transmit failed");
     }
 }
 
 constexpr uint32_t kMemoryRead = 1024;
 
-void BM_SLE4428ReadWithProtect(benchmark::State& state)
-{
+void BM_SLE4428ReadWithProtect(benchmark::State& state) {
     Connected bench(sim::Bench::MakeCard("SLE4428"));
     MainForm->MemStartAddr = 0;
     MainForm->MemReadLen = kMemoryRead;
@@ -140,16 +127,14 @@ void BM_SLE4428ReadWithProtect(benchmark::State& state)
 }
 
 // Peer: the card library's read alone.
-void BM_SLE4428ReadWithProtectLibraryCall(benchmark::State& state)
-{
+void BM_SLE4428ReadWithProtectLibraryCall(benchmark::State& state) {
     Connected bench(sim::Bench::MakeCard("SLE4428"));
     std::vector<uint8_t> data(kMemoryRead + 1), bits(kMemoryRead + 1);
     for (auto _ : state) {
         uint32_t length = kMemoryRead;
-        const uint32_t code = CwSLE4428ReadWithProtect(bench.Card(), data.data(), bits.data(), 0,
-                                                       &length);
-        if (code != 0)
-            throw std::runtime_error("read failed");
+        const uint32_t code =
+            CwSLE4428ReadWithProtect(bench.Card(), data.data(), bits.data(), 0, &length);
+        if (code != 0) throw std::runtime_error("read failed");
     }
 }
 

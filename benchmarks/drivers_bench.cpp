@@ -16,8 +16,7 @@ namespace {
 
 // Registered for the whole run, as the bench registers them: the libraries keep their
 // channels open until they unload.
-sim::SamDriver& Sam()
-{
+sim::SamDriver& Sam() {
     static sim::SamDriver* driver = [] {
         auto* d = new sim::SamDriver;
         d->Register();
@@ -27,8 +26,7 @@ sim::SamDriver& Sam()
     return *driver;
 }
 
-sim::MsrDriver& Msr()
-{
+sim::MsrDriver& Msr() {
     static sim::MsrDriver* driver = [] {
         auto* d = new sim::MsrDriver;
         d->Register();
@@ -41,8 +39,7 @@ sim::MsrDriver& Msr()
 constexpr uint8_t kChallenge[] = {0x00, 0x84, 0x00, 0x00, 0x08};
 constexpr int kForgetEvery = 4096;  // the drivers keep a log of requests for tests
 
-void BM_ZorTransmitToSAM(benchmark::State& state)
-{
+void BM_ZorTransmitToSAM(benchmark::State& state) {
     Sam();
     SAMHANDLE handle = 0;
     uint32_t protocol = 0;
@@ -66,19 +63,23 @@ void BM_ZorTransmitToSAM(benchmark::State& state)
 }
 
 // Peer: the driver's transmit request itself: slot byte, protocol header, command.
-void BM_SamTransmitRequest(benchmark::State& state)
-{
+void BM_SamTransmitRequest(benchmark::State& state) {
     Sam();
     SAMHANDLE samHandle = 0;
     uint32_t protocol = 0;
     if (ZorConnectToSAM("ZORVANE QV480ZN-0", SCARD_SHARE_EXCLUSIVE, 3, &samHandle, &protocol) != 0)
         throw std::runtime_error("no SAM");
     HANDLE device = CreateFileA(sim::SamDriver::kPath, 0xC0000000u, 0, nullptr, 3, 0, 0);
-    if (device == INVALID_HANDLE_VALUE)
-        throw std::runtime_error("no SAM driver");
+    if (device == INVALID_HANDLE_VALUE) throw std::runtime_error("no SAM driver");
     std::vector<uint8_t> input = {0,
-                                  uint8_t(protocol), uint8_t(protocol >> 8), uint8_t(protocol >> 16),
-                                  uint8_t(protocol >> 24), 8, 0, 0, 0};
+                                  uint8_t(protocol),
+                                  uint8_t(protocol >> 8),
+                                  uint8_t(protocol >> 16),
+                                  uint8_t(protocol >> 24),
+                                  8,
+                                  0,
+                                  0,
+                                  0};
     input.insert(input.end(), std::begin(kChallenge), std::end(kChallenge));
     int64_t n = 0;
     for (auto _ : state) {
@@ -101,8 +102,7 @@ constexpr const char* kStripeReader = "ZORVANE VANTU340 1";
 constexpr int kStripeDevice = 1;
 
 // One poll of a waiting read while no card is swiped: what the stripe page's timer does.
-void BM_ZorWaitForMSR(benchmark::State& state)
-{
+void BM_ZorWaitForMSR(benchmark::State& state) {
     Msr();
     MSRHANDLE handle = 0;
     MSR_Data data{};
@@ -124,13 +124,11 @@ void BM_ZorWaitForMSR(benchmark::State& state)
 }
 
 // A poll that brings a swipe: the read is armed again and the card swiped, untimed.
-void BM_ZorWaitForMSRSwipe(benchmark::State& state)
-{
+void BM_ZorWaitForMSRSwipe(benchmark::State& state) {
     Msr();
     MSRHANDLE handle = 0;
     MSR_Data data{};
-    if (ZorOpenMSR(kStripeReader, &handle) != 0)
-        throw std::runtime_error("no stripe reader");
+    if (ZorOpenMSR(kStripeReader, &handle) != 0) throw std::runtime_error("no stripe reader");
     const std::vector<uint8_t> track1(76, '1'), track2(37, '2'), track3(104, '3');
     int64_t n = 0;
     for (auto _ : state) {
@@ -138,8 +136,7 @@ void BM_ZorWaitForMSRSwipe(benchmark::State& state)
         if (ZorReadMSR(handle, &data, 0) != ZOR_W_WAIT_FOR_SWIPE ||
             !Msr().Swipe(kStripeDevice, track1, track2, track3))
             throw std::runtime_error("no swipe");
-        if (++n % kForgetEvery == 0)
-            Msr().ClearRequests();
+        if (++n % kForgetEvery == 0) Msr().ClearRequests();
         state.ResumeTiming();
         if (ZorWaitForMSR(handle, &data) != SCARD_S_SUCCESS)
             throw std::runtime_error("swipe not read");
@@ -149,8 +146,7 @@ void BM_ZorWaitForMSRSwipe(benchmark::State& state)
 }
 
 // Peer: the driver's poll request itself.
-void BM_MsrWaitRequest(benchmark::State& state)
-{
+void BM_MsrWaitRequest(benchmark::State& state) {
     Msr();
     MSRHANDLE handle = 0;
     MSR_Data data{};
@@ -158,8 +154,7 @@ void BM_MsrWaitRequest(benchmark::State& state)
         ZorReadMSR(handle, &data, 0) != ZOR_W_WAIT_FOR_SWIPE)
         throw std::runtime_error("no stripe reader");
     HANDLE device = CreateFileA(sim::MsrDriver::kPath, 0xC0000000u, 0, nullptr, 3, 0, 0);
-    if (device == INVALID_HANDLE_VALUE)
-        throw std::runtime_error("no stripe driver");
+    if (device == INVALID_HANDLE_VALUE) throw std::runtime_error("no stripe driver");
     const uint8_t input[] = {kStripeDevice};
     int64_t n = 0;
     for (auto _ : state) {

@@ -19,8 +19,7 @@ constexpr int kBatch = 10000;
 const QString kLine = QStringLiteral("00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF ");
 
 // The panel as the console shows it: on screen, fixed pitch, at the CPU card page's size.
-std::unique_ptr<TMemo> ShownMemo()
-{
+std::unique_ptr<TMemo> ShownMemo() {
     auto memo = std::make_unique<TMemo>(nullptr, QStringLiteral("ScardRespon"));
     memo->SetFixedPitch();
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -30,8 +29,7 @@ std::unique_ptr<TMemo> ShownMemo()
     return memo;
 }
 
-std::unique_ptr<QPlainTextEdit> ShownPlainEdit()
-{
+std::unique_ptr<QPlainTextEdit> ShownPlainEdit() {
     auto edit = std::make_unique<QPlainTextEdit>();
     edit->setFont(QFont(QStringLiteral("Courier New"), 10));
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -41,32 +39,25 @@ std::unique_ptr<QPlainTextEdit> ShownPlainEdit()
     return edit;
 }
 
-void AppendTo(TMemo& memo, int lines)
-{
-    for (int i = 0; i < lines; ++i)
-        memo.Append(kLine);
+void AppendTo(TMemo& memo, int lines) {
+    for (int i = 0; i < lines; ++i) memo.Append(kLine);
 }
 
-void AppendTo(QPlainTextEdit& edit, int lines)
-{
-    for (int i = 0; i < lines; ++i)
-        edit.appendPlainText(kLine);
+void AppendTo(QPlainTextEdit& edit, int lines) {
+    for (int i = 0; i < lines; ++i) edit.appendPlainText(kLine);
 }
 
-double Seconds(std::chrono::steady_clock::duration d)
-{
+double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-double Median(std::vector<double> v)
-{
+double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // Removes the last `lines` lines, so the panel is back where it was before a batch.
-void DropLast(QPlainTextEdit& panel, int lines)
-{
+void DropLast(QPlainTextEdit& panel, int lines) {
     QTextCursor cursor(panel.document());
     cursor.movePosition(QTextCursor::End);
     cursor.movePosition(QTextCursor::PreviousBlock, QTextCursor::KeepAnchor, lines);
@@ -78,8 +69,7 @@ void DropLast(QPlainTextEdit& panel, int lines)
 // lines, so the machine's load falls on both alike; the window's paints run between batches,
 // as between the user's commands. Figures: median seconds per line of each, and their ratio.
 template <class Make>
-void AppendGrowth(benchmark::State& state, Make make)
-{
+void AppendGrowth(benchmark::State& state, Make make) {
     constexpr int kHeld = 90000;
     auto small = make();
     auto large = make();
@@ -107,13 +97,16 @@ void AppendGrowth(benchmark::State& state, Make make)
     state.SetItemsProcessed(state.iterations() * 2 * kBatch);
 }
 
-void BM_MemoAppend(benchmark::State& state) { AppendGrowth(state, ShownMemo); }
-void BM_PlainTextAppend(benchmark::State& state) { AppendGrowth(state, ShownPlainEdit); }
+void BM_MemoAppend(benchmark::State& state) {
+    AppendGrowth(state, ShownMemo);
+}
+void BM_PlainTextAppend(benchmark::State& state) {
+    AppendGrowth(state, ShownPlainEdit);
+}
 
 // Memory per line: resident size and heap in use before and after 100,000 lines.
 template <class Make>
-void LineMemory(benchmark::State& state, Make make)
-{
+void LineMemory(benchmark::State& state, Make make) {
     constexpr int kLines = 100000;
     double residentPerLine = 0, heapPerLine = 0;
     for (auto _ : state) {
@@ -130,8 +123,12 @@ void LineMemory(benchmark::State& state, Make make)
     state.counters["heap_bytes_per_line"] = heapPerLine;
 }
 
-void BM_MemoLineMemory(benchmark::State& state) { LineMemory(state, ShownMemo); }
-void BM_PlainTextLineMemory(benchmark::State& state) { LineMemory(state, ShownPlainEdit); }
+void BM_MemoLineMemory(benchmark::State& state) {
+    LineMemory(state, ShownMemo);
+}
+void BM_PlainTextLineMemory(benchmark::State& state) {
+    LineMemory(state, ShownPlainEdit);
+}
 
 }  // namespace
 

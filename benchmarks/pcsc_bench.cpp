@@ -16,8 +16,7 @@ using benchsupport::Console;
 constexpr const char* kReader = "Virtual PCD 00 00";
 
 struct Connected {
-    Connected()
-    {
+    Connected() {
         if (MainForm->ReaderCount == 0 ||
             QString::fromLatin1(MainForm->ReaderStates[0].szReader) != kReader)
             throw std::runtime_error("pcscd does not list Virtual PCD 00 00 first");
@@ -38,23 +37,20 @@ struct Connected {
     Console console;
 };
 
-void BM_PcscTrackingTick(benchmark::State& state)
-{
+void BM_PcscTrackingTick(benchmark::State& state) {
     Connected pcsc;
-    for (auto _ : state)
-        MainForm->ConnectTimerTimer();
+    for (auto _ : state) MainForm->ConnectTimerTimer();
 }
 
-void BM_PcscTrackingTickLibraryCall(benchmark::State& state)
-{
+void BM_PcscTrackingTickLibraryCall(benchmark::State& state) {
     Connected pcsc;
     CW_READERSTATE reader = MainForm->ReaderStates[MainForm->SelectedReader];
     for (auto _ : state)
-        benchmark::DoNotOptimize(CwGetStatusChange(MainForm->ContextHandle, CW_INFINITE, &reader, 1));
+        benchmark::DoNotOptimize(
+            CwGetStatusChange(MainForm->ContextHandle, CW_INFINITE, &reader, 1));
 }
 
-double Median(std::vector<double> v)
-{
+double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
@@ -64,12 +60,10 @@ constexpr uint8_t kChallenge[] = {0x00, 0x84, 0x00, 0x00, 0x08};
 
 // One iteration: the stand-in's transmit, then pcsc-lite's, each timed; the order flips every
 // iteration so that neither always comes first.
-void BM_PcscTransmitAlternated(benchmark::State& state)
-{
+void BM_PcscTransmitAlternated(benchmark::State& state) {
     Connected pcsc;
     pcscdirect::Card direct(kReader);
-    if (!direct.Ok())
-        throw std::runtime_error("SCardConnect failed");
+    if (!direct.Ok()) throw std::runtime_error("SCardConnect failed");
     std::vector<double> viaLibrary, viaPcsc;
     bool libraryFirst = true;
     auto library = [&] {
@@ -79,18 +73,18 @@ void BM_PcscTransmitAlternated(benchmark::State& state)
         const auto t0 = std::chrono::steady_clock::now();
         const uint32_t code = CwTransmit(pcsc.Card(), &request, kChallenge, sizeof kChallenge,
                                          &request, response, &length);
-        viaLibrary.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        if (code != 0 || length != 10)
-            throw std::runtime_error("CwTransmit failed");
+        viaLibrary.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        if (code != 0 || length != 10) throw std::runtime_error("CwTransmit failed");
     };
     auto native = [&] {
         uint8_t response[300];
         size_t length = sizeof response;
         const auto t0 = std::chrono::steady_clock::now();
         const long rv = direct.Transmit(kChallenge, sizeof kChallenge, response, &length);
-        viaPcsc.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        if (rv != 0 || length != 10)
-            throw std::runtime_error("SCardTransmit failed");
+        viaPcsc.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        if (rv != 0 || length != 10) throw std::runtime_error("SCardTransmit failed");
     };
     for (auto _ : state) {
         if (libraryFirst) {
@@ -112,6 +106,9 @@ void BM_PcscTransmitAlternated(benchmark::State& state)
 
 BENCHMARK(BM_PcscTrackingTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PcscTrackingTickLibraryCall)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PcscTransmitAlternated)->Iterations(3000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PcscTransmitAlternated)
+    ->Iterations(3000)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
 
 CARDBENCH_BENCHMARK_MAIN();

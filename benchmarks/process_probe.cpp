@@ -18,14 +18,12 @@
 namespace {
 
 class Probe : public QObject {
-public:
+  public:
     explicit Probe(bool exitOnShown) : exitOnShown_(exitOnShown) {}
 
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget == nullptr || !widget->isWindow())
-            return false;
+        if (widget == nullptr || !widget->isWindow()) return false;
         if (exitOnShown_ && event->type() == QEvent::Paint &&
             widget->objectName() == QLatin1String("MainForm"))
             _exit(0);  // nothing after the first paint is start-up
@@ -33,8 +31,7 @@ public:
             widget->objectName() == QLatin1String("SelectDlg")) {
             clicked_ = true;
             QTimer::singleShot(0, widget, [widget] {
-                if (auto* ok = widget->findChild<QAbstractButton*>("OKButton"))
-                    ok->click();
+                if (auto* ok = widget->findChild<QAbstractButton*>("OKButton")) ok->click();
             });
             // The log after the first ticks, so that the run shows the card was connected.
             QTimer::singleShot(2000, [] {
@@ -47,18 +44,15 @@ public:
         return false;
     }
 
-private:
+  private:
     bool exitOnShown_;
     bool clicked_ = false;
 };
 
-void Install()
-{
+void Install() {
     const char* mode = std::getenv("CARDBENCH_PROBE");
-    if (mode == nullptr)
-        return;
-    QCoreApplication::instance()->installEventFilter(
-        new Probe(std::strcmp(mode, "shown") == 0));
+    if (mode == nullptr) return;
+    QCoreApplication::instance()->installEventFilter(new Probe(std::strcmp(mode, "shown") == 0));
 }
 
 // Runs when the application object is constructed.

@@ -5,13 +5,11 @@
 
 TFrmAbout* FrmAbout = nullptr;
 
-int CentredOrigin(int screen, int window)
-{
+int CentredOrigin(int screen, int window) {
     return (screen - window) / 2;
 }
 
-TFrmAbout::TFrmAbout() : TForm("FrmAbout")
-{
+TFrmAbout::TFrmAbout() : TForm("FrmAbout") {
     SetCaption("About...");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     SetClientSize(477, 188);
@@ -44,17 +42,14 @@ TFrmAbout::TFrmAbout() : TForm("FrmAbout")
     FormCreate();
 }
 
-void TFrmAbout::FormCreate()
-{
+void TFrmAbout::FormCreate() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
+    if (screen == nullptr) return;
     const QRect area = screen->geometry();
     const QRect outer = frameGeometry();
     move(CentredOrigin(area.width(), outer.width()), CentredOrigin(area.height(), outer.height()));
 }
 
-void TFrmAbout::OKButtonClick()
-{
+void TFrmAbout::OKButtonClick() {
     SetModalResult(mrOk);
 }

@@ -4,7 +4,7 @@
 #include "vcl.h"
 
 class TFrmAbout : public TForm {
-public:
+  public:
     TFrmAbout();
     void FormCreate();
     void OKButtonClick();

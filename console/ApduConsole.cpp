@@ -12,9 +12,7 @@ const QString ClosingLine(12, QLatin1Char(' '));
 
 // Appends the text as pairs, an odd last character dropped; refuses what would not fit in
 // the command buffer.
-bool AppendPairs(const QByteArray& text, const char* errorText, uint8_t* command,
-                 int32_t* count)
-{
+bool AppendPairs(const QByteArray& text, const char* errorText, uint8_t* command, int32_t* count) {
     const qsizetype pairs = text.size() / 2;
     if (*count + pairs > CommandCapacity) {
         ShowBox("Command Too Long!");
@@ -32,11 +30,9 @@ bool AppendPairs(const QByteArray& text, const char* errorText, uint8_t* command
 
 // An Lc or Le text as the working area holds it; false when it is refused.
 bool LengthFieldText(const TMaskEdit* field, Overlong overlong, const char* errorText,
-                     QByteArray* text)
-{
+                     QByteArray* text) {
     *text = field->Text().toLatin1();
-    if (text->size() <= LengthFieldArea)
-        return true;
+    if (text->size() <= LengthFieldArea) return true;
     if (overlong == Overlong::Refuse) {
         ShowBox(errorText);
         return false;
@@ -46,30 +42,25 @@ bool LengthFieldText(const TMaskEdit* field, Overlong overlong, const char* erro
 }
 
 bool AppendLengthField(const TMaskEdit* field, Overlong overlong, const char* errorText,
-                       uint8_t* command, int32_t* count)
-{
+                       uint8_t* command, int32_t* count) {
     QByteArray text;
     return LengthFieldText(field, overlong, errorText, &text) &&
            AppendPairs(text, errorText, command, count);
 }
 
-const FieldRow* RowOf(FieldMoves moves, Field field)
-{
+const FieldRow* RowOf(FieldMoves moves, Field field) {
     for (const FieldRow& row : moves)
-        if (row.field == field)
-            return &row;
+        if (row.field == field) return &row;
     return nullptr;
 }
 
 }  // namespace
 
-void ShowBox(const QString& text)
-{
+void ShowBox(const QString& text) {
     Application->MessageBox(text, QString(), MB_OK);
 }
 
-bool ParseFields(const Fields& fields, Overlong overlong, uint8_t* command, int32_t* count)
-{
+bool ParseFields(const Fields& fields, Overlong overlong, uint8_t* command, int32_t* count) {
     struct HeaderRow {
         const TMaskEdit* field;
         const char* empty;
@@ -102,8 +93,7 @@ bool ParseFields(const Fields& fields, Overlong overlong, uint8_t* command, int3
 }
 
 bool Exchange(TMemo* log, const ExchangeTexts& texts, const uint8_t* command, int32_t count,
-              const Transmit& transmit)
-{
+              const Transmit& transmit) {
     log->Append("Send Data (0x" + IntToHex(count, 4) + " bytes) : ");
     log->Append(QString::fromLatin1(BytesToHexText(command, count)));
 
@@ -117,8 +107,7 @@ bool Exchange(TMemo* log, const ExchangeTexts& texts, const uint8_t* command, in
         return false;
     }
     // Never more than the buffer offered, whatever length came back.
-    if (length > ResponseCapacity)
-        length = ResponseCapacity;
+    if (length > ResponseCapacity) length = ResponseCapacity;
     log->Append(texts.success);
     log->Append("Receive Data : (0x" + IntToHex(length, 4) + " bytes) : ");
     const uint32_t rows = length / 16;
@@ -130,8 +119,7 @@ bool Exchange(TMemo* log, const ExchangeTexts& texts, const uint8_t* command, in
     return true;
 }
 
-void FieldChanged(TMainForm* form, FieldMoves moves, Field field)
-{
+void FieldChanged(TMainForm* form, FieldMoves moves, Field field) {
     const FieldRow* row = RowOf(moves, field);
     TMaskEdit* edit = form->*field;
     const int length = static_cast<int>(edit->Text().size());
@@ -139,22 +127,18 @@ void FieldChanged(TMainForm* form, FieldMoves moves, Field field)
     const bool filled =
         row != nullptr && row->next != nullptr && edit->Tag == fillAt - 1 && length == fillAt;
     edit->Tag = length;
-    if (filled)
-        (form->*row->next)->setFocus();
+    if (filled) (form->*row->next)->setFocus();
 }
 
-void FieldKeyDown(TMainForm* form, FieldMoves moves, Field field, uint16_t key)
-{
+void FieldKeyDown(TMainForm* form, FieldMoves moves, Field field, uint16_t key) {
     const FieldRow* row = RowOf(moves, field);
     if (row != nullptr && row->previous != nullptr && key == VK_BACK && (form->*field)->Tag == 0)
         (form->*row->previous)->setFocus();
 }
 
-void FieldExit(TMaskEdit* edit)
-{
+void FieldExit(TMaskEdit* edit) {
     const QString text = edit->Text();
-    if (text.size() == 1)
-        edit->SetText("0" + text);
+    if (text.size() == 1) edit->SetText("0" + text);
 }
 
 }  // namespace apdu

@@ -10,8 +10,7 @@ constexpr int PictureWidth = 329;
 constexpr int PictureHeight = 155;
 }  // namespace
 
-QPixmap DrawCardPicture(const QString& firstLine, const QString& secondLine)
-{
+QPixmap DrawCardPicture(const QString& firstLine, const QString& secondLine) {
     QPixmap picture(PictureWidth, PictureHeight);
     picture.fill(QColor(0x80, 0xC0, 0xFF));
     QPainter painter(&picture);
@@ -26,8 +25,7 @@ QPixmap DrawCardPicture(const QString& firstLine, const QString& secondLine)
     return picture;
 }
 
-TCardStatusDlg::TCardStatusDlg() : TForm("CardStatusDlg")
-{
+TCardStatusDlg::TCardStatusDlg() : TForm("CardStatusDlg") {
     SetCaption("Card Tracking");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     SetClientSize(321, 128);

@@ -6,7 +6,7 @@
 #include "vcl.h"
 
 class TCardStatusDlg : public TForm {
-public:
+  public:
     TCardStatusDlg();
 
     TImage* ImgInsertCard = nullptr;

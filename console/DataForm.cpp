@@ -39,14 +39,12 @@ constexpr LayoutRow Layouts[] = {
     {true, true, true, false, true},     // 6: I2C write
 };
 
-void ShowBox(const QString& text)
-{
+void ShowBox(const QString& text) {
     Application->MessageBox(text, QString(), MB_OK);
 }
 
-TLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, TColor color,
-                  int left, int top, int width)
-{
+TLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, TColor color, int left,
+                  int top, int width) {
     TLabel* label = new TLabel(parent, name, caption);
     label->SetFont(QGuiApplication::font().family(), 16, true);
     label->SetColors(color, clTeal);
@@ -55,8 +53,7 @@ TLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, TColor
 }
 
 TMaskEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, bool upperCase, int left,
-                    int top, int width)
-{
+                    int top, int width) {
     TMaskEdit* edit = new TMaskEdit(parent, name);
     edit->SetMaxLength(maxLength);
     edit->SetUpperCase(upperCase);
@@ -64,8 +61,7 @@ TMaskEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, bool upper
     return edit;
 }
 
-void SetBackground(QWidget* widget, const QColor& color)
-{
+void SetBackground(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, color);
     widget->setPalette(palette);
@@ -73,8 +69,7 @@ void SetBackground(QWidget* widget, const QColor& color)
 
 // The value of a range field as its change handler sees it: empty is 0, anything else must
 // be an integer (StrToInt raises for what is not).
-void KeepInRange(TMaskEdit* edit, int32_t lowest, int32_t highest)
-{
+void KeepInRange(TMaskEdit* edit, int32_t lowest, int32_t highest) {
     const QString text = edit->Text();
     const int32_t value = text.isEmpty() ? 0 : StrToInt(text);
     if (value > highest)
@@ -83,16 +78,14 @@ void KeepInRange(TMaskEdit* edit, int32_t lowest, int32_t highest)
         edit->SetText(IntToStr(lowest));
 }
 
-bool DecimalOf(const TMaskEdit* edit, int32_t* value)
-{
+bool DecimalOf(const TMaskEdit* edit, int32_t* value) {
     const QByteArray text = edit->Text().toLatin1();
     return DecTextToInt(text.constData(), static_cast<uint32_t>(text.size()), value);
 }
 
 }  // namespace
 
-TMemDataDlg::TMemDataDlg() : TForm("MemDataDlg")
-{
+TMemDataDlg::TMemDataDlg() : TForm("MemDataDlg") {
     SetCaption("Data Dialog");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -115,8 +108,7 @@ TMemDataDlg::TMemDataDlg() : TForm("MemDataDlg")
     I2CRowsShown = 0;
 }
 
-void TMemDataDlg::CreateAddressRow()
-{
+void TMemDataDlg::CreateAddressRow() {
     Label0 = MakeLabel(this, "Label0", "Starting Address", clAqua, 32, 16, 200);
     Label21 = MakeLabel(this, "Label21", "(", clRed, 108, 42, 8);
     AddrRangeL = MakeLabel(this, "AddrRangeL", "0", clYellow, 116, 42, 22);
@@ -129,8 +121,7 @@ void TMemDataDlg::CreateAddressRow()
     AddrEdit->SetText("0");
 }
 
-void TMemDataDlg::CreateLengthRow()
-{
+void TMemDataDlg::CreateLengthRow() {
     Label1 = MakeLabel(this, "Label1", "Data Length", clAqua, 32, 80, 200);
     Label24 = MakeLabel(this, "Label24", "(", clRed, 108, 114, 8);
     LengthRangeL = MakeLabel(this, "LengthRangeL", "1", clYellow, 116, 114, 22);
@@ -143,8 +134,7 @@ void TMemDataDlg::CreateLengthRow()
     DataLenEdit->SetText("0");
 }
 
-void TMemDataDlg::CreateDataRow()
-{
+void TMemDataDlg::CreateDataRow() {
     Label2 = MakeLabel(this, "Label2", "Data To Send", clAqua, 32, 152, 124);
     Label27 = MakeLabel(this, "Label27", "in byte :", clRed, 160, 152, 76);
     DataCountLabel = MakeLabel(this, "DataCountLabel", "0x00", clYellow, 240, 152, 72);
@@ -152,8 +142,7 @@ void TMemDataDlg::CreateDataRow()
     DataEdit->SetFixedPitch();
 }
 
-void TMemDataDlg::CreateI2CRows()
-{
+void TMemDataDlg::CreateI2CRows() {
     // ShowI2CFields places them over the address row before it shows them.
     Label3 = MakeLabel(this, "Label3", "Command", clAqua, 32, 16, 84);
     CommandEdit = MakeEdit(this, "CommandEdit", 2, true, 32, 40, 40);
@@ -170,13 +159,11 @@ void TMemDataDlg::CreateI2CRows()
     }
     for (QWidget* control : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(CommandEdit),
                              static_cast<QWidget*>(Label4), static_cast<QWidget*>(DummyEdit),
-                             static_cast<QWidget*>(Label5),
-                             static_cast<QWidget*>(AddrByteNumEdit)})
+                             static_cast<QWidget*>(Label5), static_cast<QWidget*>(AddrByteNumEdit)})
         control->hide();
 }
 
-void TMemDataDlg::CreateButtons()
-{
+void TMemDataDlg::CreateButtons() {
     BitBtn1 = new TBitBtn(this, "BitBtn1", "OK");
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     BitBtn1->setGeometry(56, 232, 96, 33);
@@ -187,16 +174,13 @@ void TMemDataDlg::CreateButtons()
     SetCancelButton(BitBtn2);
 }
 
-void TMemDataDlg::SetTabOrder()
-{
+void TMemDataDlg::SetTabOrder() {
     QWidget* const order[] = {CommandEdit, DummyEdit, AddrByteNumEdit, AddrEdit,
                               DataLenEdit, DataEdit,  BitBtn1,         BitBtn2};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
-void TMemDataDlg::WireEvents()
-{
+void TMemDataDlg::WireEvents() {
     AddrEdit->OnChange = [this] { AddrEditChange(); };
     DataLenEdit->OnChange = [this] { DataLenEditChange(); };
     DataEdit->OnChange = [this] { DataEditChange(); };
@@ -205,32 +189,27 @@ void TMemDataDlg::WireEvents()
     OnHide = [this] { FormHide(); };
 }
 
-void TMemDataDlg::ResetFields()
-{
+void TMemDataDlg::ResetFields() {
     AddrEdit->SetText("0");
     DataLenEdit->SetText("0");
     DataEdit->SetText("");
 }
 
-void TMemDataDlg::SetRangesForCommand()
-{
+void TMemDataDlg::SetRangesForCommand() {
     const MemoryCommandRow* row = FindMemoryCommand(MainForm->MemoryCommand);
-    if (row == nullptr)
-        return;
+    if (row == nullptr) return;
     SetAddressRange(row->addrLow, row->addrHigh);
     SetLengthRange(row->lengthLow, row->lengthHigh);
 }
 
-void TMemDataDlg::SetAddressRange(int32_t lowest, int32_t highest)
-{
+void TMemDataDlg::SetAddressRange(int32_t lowest, int32_t highest) {
     AddrLow = lowest;
     AddrHigh = highest;
     AddrRangeL->SetCaption(IntToStr(lowest));
     AddrRangeH->SetCaption(IntToStr(highest));
 }
 
-void TMemDataDlg::SetLengthRange(int32_t lowest, int32_t highest)
-{
+void TMemDataDlg::SetLengthRange(int32_t lowest, int32_t highest) {
     LengthLow = lowest;
     LengthHigh = highest;
     LengthRangeL->SetCaption(IntToStr(lowest));
@@ -239,10 +218,8 @@ void TMemDataDlg::SetLengthRange(int32_t lowest, int32_t highest)
     UpdateDataEditState();
 }
 
-void TMemDataDlg::SetLayout(int layout)
-{
-    if (layout < 1 || layout > static_cast<int>(std::size(Layouts)))
-        return;
+void TMemDataDlg::SetLayout(int layout) {
+    if (layout < 1 || layout > static_cast<int>(std::size(Layouts))) return;
     const LayoutRow& row = Layouts[layout - 1];
     if (row.i2cRows)
         ShowI2CFields();
@@ -260,8 +237,7 @@ void TMemDataDlg::SetLayout(int layout)
     DataLenEdit->setEnabled(row.lengthEnabled);
 }
 
-void TMemDataDlg::SetAddressFieldsVisible(bool visible)
-{
+void TMemDataDlg::SetAddressFieldsVisible(bool visible) {
     for (QWidget* control : {static_cast<QWidget*>(Label0), static_cast<QWidget*>(Label21),
                              static_cast<QWidget*>(AddrRangeL), static_cast<QWidget*>(Label22),
                              static_cast<QWidget*>(AddrRangeH), static_cast<QWidget*>(Label23),
@@ -269,35 +245,37 @@ void TMemDataDlg::SetAddressFieldsVisible(bool visible)
         control->setVisible(visible);
 }
 
-void TMemDataDlg::SetDataFieldsVisible(bool visible)
-{
+void TMemDataDlg::SetDataFieldsVisible(bool visible) {
     dataRowShown_ = visible;
     for (QWidget* control : {static_cast<QWidget*>(DataEdit), static_cast<QWidget*>(Label2),
-                             static_cast<QWidget*>(Label27),
-                             static_cast<QWidget*>(DataCountLabel)})
+                             static_cast<QWidget*>(Label27), static_cast<QWidget*>(DataCountLabel)})
         control->setVisible(visible);
 }
 
-void TMemDataDlg::ShowAddressFields() { SetAddressFieldsVisible(true); }
-void TMemDataDlg::HideAddressFields() { SetAddressFieldsVisible(false); }
-void TMemDataDlg::ShowDataFields() { SetDataFieldsVisible(true); }
-void TMemDataDlg::HideDataFields() { SetDataFieldsVisible(false); }
-
-// Every control but the six I2C ones.
-void TMemDataDlg::MoveRows(int dy)
-{
-    QWidget* const rows[] = {Label0,         Label1,       Label2,       Label21,     Label22,
-                             Label23,        Label24,      Label25,      Label26,     Label27,
-                             BitBtn1,        BitBtn2,      DataLenEdit,  DataEdit,    DataCountLabel,
-                             AddrRangeL,     AddrRangeH,   AddrEdit,     LengthRangeL, LengthRangeH};
-    for (QWidget* control : rows)
-        control->move(control->x(), control->y() + dy);
+void TMemDataDlg::ShowAddressFields() {
+    SetAddressFieldsVisible(true);
+}
+void TMemDataDlg::HideAddressFields() {
+    SetAddressFieldsVisible(false);
+}
+void TMemDataDlg::ShowDataFields() {
+    SetDataFieldsVisible(true);
+}
+void TMemDataDlg::HideDataFields() {
+    SetDataFieldsVisible(false);
 }
 
-void TMemDataDlg::ShowI2CFields()
-{
-    if (I2CRowsShown == 1)
-        return;
+// Every control but the six I2C ones.
+void TMemDataDlg::MoveRows(int dy) {
+    QWidget* const rows[] = {Label0,     Label1,     Label2,      Label21,      Label22,
+                             Label23,    Label24,    Label25,     Label26,      Label27,
+                             BitBtn1,    BitBtn2,    DataLenEdit, DataEdit,     DataCountLabel,
+                             AddrRangeL, AddrRangeH, AddrEdit,    LengthRangeL, LengthRangeH};
+    for (QWidget* control : rows) control->move(control->x(), control->y() + dy);
+}
+
+void TMemDataDlg::ShowI2CFields() {
+    if (I2CRowsShown == 1) return;
     setFixedSize(width(), height() + I2CRowsHeight);
     Label3->move(Label0->pos());
     CommandEdit->move(AddrEdit->pos());
@@ -305,33 +283,26 @@ void TMemDataDlg::ShowI2CFields()
     DummyEdit->move(AddrEdit->x() + I2CColumnStep, AddrEdit->y());
     Label5->move(Label0->x() + 2 * I2CColumnStep, Label0->y());
     AddrByteNumEdit->move(AddrEdit->x() + 2 * I2CColumnStep, AddrEdit->y());
-    for (QWidget* control : I2CControls())
-        control->show();
+    for (QWidget* control : I2CControls()) control->show();
     MoveRows(I2CRowsHeight);
     I2CRowsShown = 1;
 }
 
-void TMemDataDlg::HideI2CFields()
-{
-    if (I2CRowsShown != 1)
-        return;
-    for (QWidget* control : I2CControls())
-        control->hide();
+void TMemDataDlg::HideI2CFields() {
+    if (I2CRowsShown != 1) return;
+    for (QWidget* control : I2CControls()) control->hide();
     setFixedSize(width(), height() - I2CRowsHeight);
     MoveRows(-I2CRowsHeight);
     I2CRowsShown = 0;
 }
 
-std::array<QWidget*, 6> TMemDataDlg::I2CControls() const
-{
+std::array<QWidget*, 6> TMemDataDlg::I2CControls() const {
     return {Label3, CommandEdit, Label4, DummyEdit, Label5, AddrByteNumEdit};
 }
 
-void TMemDataDlg::UpdateDataEditState()
-{
+void TMemDataDlg::UpdateDataEditState() {
     int32_t length = 0;
-    if (!DecimalOf(DataLenEdit, &length))
-        return;
+    if (!DecimalOf(DataLenEdit, &length)) return;
     const QPalette system = QGuiApplication::palette();
     if (length <= 0) {
         DataEdit->setEnabled(false);
@@ -346,36 +317,29 @@ void TMemDataDlg::UpdateDataEditState()
     DataEdit->SetMaxLength(2 * length);
 }
 
-void TMemDataDlg::StoreStartAddress()
-{
+void TMemDataDlg::StoreStartAddress() {
     int32_t address = 0;
-    if (DecimalOf(AddrEdit, &address))
-        MainForm->MemStartAddr = static_cast<uint32_t>(address);
+    if (DecimalOf(AddrEdit, &address)) MainForm->MemStartAddr = static_cast<uint32_t>(address);
 }
 
-void TMemDataDlg::ShowDataCount(int digits)
-{
+void TMemDataDlg::ShowDataCount(int digits) {
     DataCountLabel->SetCaption("0x" + IntToHex(DataEdit->Text().size() / 2, digits));
 }
 
-void TMemDataDlg::AddrEditChange()
-{
+void TMemDataDlg::AddrEditChange() {
     KeepInRange(AddrEdit, AddrLow, AddrHigh);
 }
 
-void TMemDataDlg::DataLenEditChange()
-{
+void TMemDataDlg::DataLenEditChange() {
     UpdateDataEditState();
     KeepInRange(DataLenEdit, LengthLow, LengthHigh);
 }
 
-void TMemDataDlg::DataEditChange()
-{
+void TMemDataDlg::DataEditChange() {
     ShowDataCount(2);
 }
 
-bool TMemDataDlg::StoreI2CBytes()
-{
+bool TMemDataDlg::StoreI2CBytes() {
     struct ByteRow {
         TMaskEdit* field;
         uint8_t TMainForm::*target;
@@ -400,8 +364,7 @@ bool TMemDataDlg::StoreI2CBytes()
 
 // The length as typed; one outside the command's range can only come from around the
 // field's own handler, and no executor is run with it.
-bool TMemDataDlg::LengthOf(int32_t* length) const
-{
+bool TMemDataDlg::LengthOf(int32_t* length) const {
     if (!DecimalOf(DataLenEdit, length) || *length < LengthLow || *length > LengthHigh) {
         ShowBox("DATA Length Input Error!");
         return false;
@@ -409,11 +372,9 @@ bool TMemDataDlg::LengthOf(int32_t* length) const
     return true;
 }
 
-bool TMemDataDlg::StoreData()
-{
+bool TMemDataDlg::StoreData() {
     int32_t length = 0;
-    if (!LengthOf(&length))
-        return false;
+    if (!LengthOf(&length)) return false;
     const QByteArray data = DataEdit->Text().toLatin1();
     if (data.size() != 2 * static_cast<qsizetype>(length)) {
         ShowBox("DATA Bytes are not enough!");
@@ -431,39 +392,31 @@ bool TMemDataDlg::StoreData()
     return true;
 }
 
-bool TMemDataDlg::StoreReadLength()
-{
+bool TMemDataDlg::StoreReadLength() {
     int32_t length = 0;
-    if (!LengthOf(&length))
-        return false;
+    if (!LengthOf(&length)) return false;
     StoreStartAddress();
     MainForm->MemReadLen = static_cast<uint32_t>(length);
     return true;
 }
 
-void TMemDataDlg::BitBtn1Click()
-{
+void TMemDataDlg::BitBtn1Click() {
     if (MainForm->Busy != 0) {
         ShowBox("The Data Bus is busy!");
         return;
     }
-    if (I2CRowsShown == 1 && !StoreI2CBytes())
-        return;
-    if (!(dataRowShown_ ? StoreData() : StoreReadLength()))
-        return;
+    if (I2CRowsShown == 1 && !StoreI2CBytes()) return;
+    if (!(dataRowShown_ ? StoreData() : StoreReadLength())) return;
     Hide();
     MainForm->RunMemoryCommand();
     MainForm->SetEnabled(true);
 }
 
-void TMemDataDlg::BitBtn2Click()
-{
+void TMemDataDlg::BitBtn2Click() {
     Hide();
     MainForm->SetEnabled(true);
 }
 
-void TMemDataDlg::FormHide()
-{
-    if (MainForm != nullptr)
-        MainForm->SetEnabled(true);
+void TMemDataDlg::FormHide() {
+    if (MainForm != nullptr) MainForm->SetEnabled(true);
 }

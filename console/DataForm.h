@@ -9,7 +9,7 @@
 #include "vcl.h"
 
 class TMemDataDlg : public TForm {
-public:
+  public:
     TMemDataDlg();
 
     // Address row.
@@ -72,7 +72,7 @@ public:
     void BitBtn2Click();
     void FormHide();
 
-private:
+  private:
     void CreateAddressRow();
     void CreateLengthRow();
     void CreateDataRow();

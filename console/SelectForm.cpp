@@ -4,8 +4,7 @@
 
 TSelectDlg* SelectDlg = nullptr;
 
-TSelectDlg::TSelectDlg() : TForm("SelectDlg")
-{
+TSelectDlg::TSelectDlg() : TForm("SelectDlg") {
     SetCaption("Select Reader");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     SetClientSize(367, 287);
@@ -43,8 +42,7 @@ TSelectDlg::TSelectDlg() : TForm("SelectDlg")
     }
 }
 
-void TSelectDlg::FormShow()
-{
+void TSelectDlg::FormShow() {
     if (MainForm->ReaderCount == 0) {
         LblNoReaderFound->show();
         RdoGupSelectReader->hide();
@@ -59,13 +57,11 @@ void TSelectDlg::FormShow()
     MainForm->SetEnabled(false);
 }
 
-void TSelectDlg::FormHide()
-{
+void TSelectDlg::FormHide() {
     MainForm->SetEnabled(true);
 }
 
-void TSelectDlg::OKButtonClick()
-{
+void TSelectDlg::OKButtonClick() {
     const int index = RdoGupSelectReader->ItemIndex();
     // Without a listed reader there is nothing to choose: OK leaves like Cancel.
     if (index < 0 || static_cast<uint32_t>(index) >= MainForm->ReaderCount) {
@@ -79,8 +75,7 @@ void TSelectDlg::OKButtonClick()
     MainForm->ConnectTimer->SetEnabled(true);
 }
 
-void TSelectDlg::CancelButtonClick()
-{
+void TSelectDlg::CancelButtonClick() {
     Hide();
     MainForm->SetEnabled(true);
 }

@@ -4,7 +4,7 @@
 #include "vcl.h"
 
 class TSelectDlg : public TForm {
-public:
+  public:
     TSelectDlg();
     void FormShow();
     void FormHide();

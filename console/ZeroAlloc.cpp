@@ -4,8 +4,7 @@
 
 namespace {
 
-void* CallocZeroed(size_t size)
-{
+void* CallocZeroed(size_t size) {
     return std::calloc(size == 0 ? 1 : size, 1);
 }
 
@@ -13,14 +12,12 @@ ZeroAllocator currentAllocator = CallocZeroed;
 
 }  // namespace
 
-ZeroAllocator SetZeroAllocator(ZeroAllocator allocator)
-{
+ZeroAllocator SetZeroAllocator(ZeroAllocator allocator) {
     ZeroAllocator previous = currentAllocator;
     currentAllocator = allocator ? allocator : CallocZeroed;
     return previous;
 }
 
-void* AllocateZeroed(size_t size)
-{
+void* AllocateZeroed(size_t size) {
     return currentAllocator(size);
 }

@@ -25,7 +25,8 @@ struct ButtonRow {
 constexpr ButtonRow ButtonBar[] = {
     {&TMainForm::SelectBtn, "SelectBtn", "Select &Rdr", "Select Reader",
      QStyle::SP_FileDialogContentsView},
-    {&TMainForm::ConnectBtn, "ConnectBtn", "&Connect", "Connect Card", QStyle::SP_DialogApplyButton},
+    {&TMainForm::ConnectBtn, "ConnectBtn", "&Connect", "Connect Card",
+     QStyle::SP_DialogApplyButton},
     {&TMainForm::DisconnectButton, "DisconnectButton", "&Disconnect", "Disconnect Card",
      QStyle::SP_DialogCancelButton},
     {&TMainForm::GetRdrType, "GetRdrType", "&Get Info", "Get Reader Information",
@@ -56,8 +57,7 @@ constexpr int ButtonHeight = 53;
 
 }  // namespace
 
-TMainForm::TMainForm() : TForm("MainForm")
-{
+TMainForm::TMainForm() : TForm("MainForm") {
     SetCaption("QV/Vantu PC/SC Series Smart Card Reader Testing Program v4.0");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -95,8 +95,7 @@ TMainForm::TMainForm() : TForm("MainForm")
     Show();
 }
 
-TMainForm::~TMainForm()
-{
+TMainForm::~TMainForm() {
     // The timers and menu items are plain objects over Qt children: they are ours to free.
     delete ConnectTimer;
     delete MsrTimer;
@@ -106,8 +105,7 @@ TMainForm::~TMainForm()
     std::free(ReaderNames);
 }
 
-void TMainForm::CreateMenu()
-{
+void TMainForm::CreateMenu() {
     Menu = new TMainMenu(this, "Menu");
     Reader = Menu->AddMenu("Reader", "&Reader");
     AutoConnect = new TMenuItem(Reader, "AutoConnect", "Auto Connect");
@@ -117,8 +115,7 @@ void TMainForm::CreateMenu()
     AutoConnect->SetChecked(false);
 }
 
-void TMainForm::CreateButtonBar()
-{
+void TMainForm::CreateButtonBar() {
     Panel1 = new TPanel(this, "Panel1");
     Panel1->setFixedHeight(61);
     QWidget* previous = nullptr;
@@ -130,16 +127,14 @@ void TMainForm::CreateButtonBar()
         button->setGeometry(left, 4, ButtonWidth, ButtonHeight);
         left += ButtonWidth + 1;
         this->*row.button = button;
-        if (previous != nullptr)
-            setTabOrder(previous, button);
+        if (previous != nullptr) setTabOrder(previous, button);
         previous = button;
     }
     SetDefaultButton(ConnectBtn);
     SetCancelButton(DisconnectButton);
 }
 
-void TMainForm::CreatePages()
-{
+void TMainForm::CreatePages() {
     PageCtrl = new TPageControl(this, "PageCtrl");
     for (const PageRow& row : Pages) {
         TTabSheet* page = new TTabSheet(row.name, row.caption);
@@ -155,8 +150,7 @@ void TMainForm::CreatePages()
     layout->addWidget(PageCtrl, 1);
 }
 
-void TMainForm::CreateTimers()
-{
+void TMainForm::CreateTimers() {
     ConnectTimer = new TTimer(this, "ConnectTimer");
     ConnectTimer->SetInterval(200);
     ConnectTimer->SetEnabled(false);
@@ -165,8 +159,7 @@ void TMainForm::CreateTimers()
     MsrTimer->SetEnabled(false);
 }
 
-void TMainForm::WireEvents()
-{
+void TMainForm::WireEvents() {
     SelectBtn->OnClick = [this] { SelectBtnClick(); };
     ConnectBtn->OnClick = [this] { ConnectBtnClick(); };
     DisconnectButton->OnClick = [this] { DisconnectButtonClick(); };
@@ -183,38 +176,30 @@ void TMainForm::WireEvents()
     WireCpuCardEvents();
 }
 
-void TMainForm::FormCreate()
-{
+void TMainForm::FormCreate() {
     PageCtrl->SetActivePage(SCardSheet);
 }
 
 void TMainForm::FormActivate() {}
 
-void TMainForm::FormClose()
-{
-    if (CardConnected)
-        DisconnectCard();
+void TMainForm::FormClose() {
+    if (CardConnected) DisconnectCard();
     ReleaseContext();
 }
 
-void TMainForm::ExitButtonClick()
-{
-    if (CardConnected)
-        DisconnectCard();
+void TMainForm::ExitButtonClick() {
+    if (CardConnected) DisconnectCard();
     Application->Terminate();
 }
 
-void TMainForm::ExitItemClick()
-{
+void TMainForm::ExitItemClick() {
     ExitButtonClick();
 }
 
-void TMainForm::AboutBtnClick()
-{
+void TMainForm::AboutBtnClick() {
     FrmAbout->ShowModal();
 }
 
-void TMainForm::AboutItemClick()
-{
+void TMainForm::AboutItemClick() {
     FrmAbout->ShowModal();
 }

@@ -25,7 +25,7 @@ static_assert(sizeof(ZOR_IO_REQUEST) == 8, "SCARD_IO_REQUEST is 8 bytes");
 constexpr int MaxReaders = 40;
 
 class TMainForm : public TForm {
-public:
+  public:
     TMainForm();
     ~TMainForm() override;
 
@@ -369,7 +369,7 @@ public:
     void DisableReadMSR();
     void ShowMSRData();
 
-private:
+  private:
     void CreateMenu();
     void CreateButtonBar();
     void CreatePages();

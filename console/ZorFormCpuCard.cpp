@@ -19,29 +19,25 @@ constexpr apdu::FieldRow FieldMoves[] = {
     {&TMainForm::Le, nullptr, 0, &TMainForm::DATA},
 };
 
-void FieldChanged(TMainForm* form, Field field)
-{
+void FieldChanged(TMainForm* form, Field field) {
     apdu::FieldChanged(form, FieldMoves, field);
 }
 
-void FieldKeyDown(TMainForm* form, Field field, uint16_t key)
-{
+void FieldKeyDown(TMainForm* form, Field field, uint16_t key) {
     apdu::FieldKeyDown(form, FieldMoves, field, key);
 }
 
-constexpr apdu::ExchangeTexts CardTexts = {
-    "Send Data Success", "Send Data To Card Fail!", "Send Data Fail, return code=0x"};
+constexpr apdu::ExchangeTexts CardTexts = {"Send Data Success", "Send Data To Card Fail!",
+                                           "Send Data Fail, return code=0x"};
 
-TLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int left, int top)
-{
+TLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int left, int top) {
     TLabel* label = new TLabel(parent, name, caption);
     label->setGeometry(left, top, 60, 20);
     return label;
 }
 
 TMaskEdit* MakeField(QWidget* parent, const char* name, int maxLength, int left, int top,
-                     int width)
-{
+                     int width) {
     TMaskEdit* edit = new TMaskEdit(parent, name);
     edit->SetMaxLength(maxLength);
     edit->SetUpperCase(true);
@@ -52,8 +48,7 @@ TMaskEdit* MakeField(QWidget* parent, const char* name, int maxLength, int left,
 
 }  // namespace
 
-void TMainForm::CreateCpuCardPage()
-{
+void TMainForm::CreateCpuCardPage() {
     QWidget* page = SCardSheet;
     ProtocolCaption = MakeLabel(page, "ProtocolCaption", "Protocol :", 12, 8);
     Protocol = MakeLabel(page, "Protocol", "", 76, 8);
@@ -98,12 +93,10 @@ void TMainForm::CreateCpuCardPage()
     ScardClear->setGeometry(700, 330, 90, 36);
 
     QWidget* order[] = {CLA, INS, P1, P2, Lc, DATA, Le, SCardSend, ScardRespon, ScardClear};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
-void TMainForm::WireCpuCardEvents()
-{
+void TMainForm::WireCpuCardEvents() {
     SCardSend->OnClick = [this] { SCardSendClick(); };
     ScardClear->OnClick = [this] { ScardClearClick(); };
     LblReaderName->OnClick = [this] { LblReaderNameClick(); };
@@ -129,34 +122,28 @@ void TMainForm::WireCpuCardEvents()
     Le->OnKeyDown = [this](uint16_t& key) { LeKeyDown(key); };
 }
 
-void TMainForm::SetT0Layout()
-{
+void TMainForm::SetT0Layout() {
     LC_P3Label->SetCaption("P&3:");
     Lc->SetMaxLength(2);
     LeLabel->hide();
     Le->hide();
 }
 
-void TMainForm::SetT1Layout()
-{
+void TMainForm::SetT1Layout() {
     LC_P3Label->SetCaption("&Lc:");
     Lc->SetMaxLength(6);
     LeLabel->show();
     Le->show();
 }
 
-bool TMainForm::ParseApduFields(uint8_t* command, int32_t* count)
-{
-    return apdu::ParseFields({CLA, INS, P1, P2, Lc, DATA, Le}, apdu::Overlong::Cut, command,
-                             count);
+bool TMainForm::ParseApduFields(uint8_t* command, int32_t* count) {
+    return apdu::ParseFields({CLA, INS, P1, P2, Lc, DATA, Le}, apdu::Overlong::Cut, command, count);
 }
 
-bool TMainForm::SendApdu()
-{
+bool TMainForm::SendApdu() {
     uint8_t command[apdu::CommandCapacity];
     int32_t count = 0;
-    if (!ParseApduFields(command, &count))
-        return false;
+    if (!ParseApduFields(command, &count)) return false;
     // Whatever the selected entry holds is sent with, also before any connect or with no
     // listed reader (entry 0, handle 0): the library's code is the report.
     const bool sent = apdu::Exchange(
@@ -172,19 +159,15 @@ bool TMainForm::SendApdu()
     return sent;
 }
 
-void TMainForm::SCardSendClick()
-{
-    if (Busy == 0)
-        SendApdu();
+void TMainForm::SCardSendClick() {
+    if (Busy == 0) SendApdu();
 }
 
-void TMainForm::ScardClearClick()
-{
+void TMainForm::ScardClearClick() {
     ScardRespon->Clear();
 }
 
-void TMainForm::LblReaderNameClick()
-{
+void TMainForm::LblReaderNameClick() {
     CLA->SetText("00");
     INS->SetText("86");
     P1->SetText("00");
@@ -194,25 +177,65 @@ void TMainForm::LblReaderNameClick()
     Le->SetText("");
 }
 
-void TMainForm::CLAChange() { FieldChanged(this, &TMainForm::CLA); }
-void TMainForm::INSChange() { FieldChanged(this, &TMainForm::INS); }
-void TMainForm::P1Change() { FieldChanged(this, &TMainForm::P1); }
-void TMainForm::P2Change() { FieldChanged(this, &TMainForm::P2); }
-void TMainForm::LcChange() { FieldChanged(this, &TMainForm::Lc); }
-void TMainForm::DATAChange() { FieldChanged(this, &TMainForm::DATA); }
-void TMainForm::LeChange() { FieldChanged(this, &TMainForm::Le); }
+void TMainForm::CLAChange() {
+    FieldChanged(this, &TMainForm::CLA);
+}
+void TMainForm::INSChange() {
+    FieldChanged(this, &TMainForm::INS);
+}
+void TMainForm::P1Change() {
+    FieldChanged(this, &TMainForm::P1);
+}
+void TMainForm::P2Change() {
+    FieldChanged(this, &TMainForm::P2);
+}
+void TMainForm::LcChange() {
+    FieldChanged(this, &TMainForm::Lc);
+}
+void TMainForm::DATAChange() {
+    FieldChanged(this, &TMainForm::DATA);
+}
+void TMainForm::LeChange() {
+    FieldChanged(this, &TMainForm::Le);
+}
 
-void TMainForm::CLAExit() { FieldExit(CLA); }
-void TMainForm::INSExit() { FieldExit(INS); }
-void TMainForm::P1Exit() { FieldExit(P1); }
-void TMainForm::P2Exit() { FieldExit(P2); }
-void TMainForm::LcExit() { FieldExit(Lc); }
-void TMainForm::DATAExit() { FieldExit(DATA); }
-void TMainForm::LeExit() { FieldExit(Le); }
+void TMainForm::CLAExit() {
+    FieldExit(CLA);
+}
+void TMainForm::INSExit() {
+    FieldExit(INS);
+}
+void TMainForm::P1Exit() {
+    FieldExit(P1);
+}
+void TMainForm::P2Exit() {
+    FieldExit(P2);
+}
+void TMainForm::LcExit() {
+    FieldExit(Lc);
+}
+void TMainForm::DATAExit() {
+    FieldExit(DATA);
+}
+void TMainForm::LeExit() {
+    FieldExit(Le);
+}
 
-void TMainForm::INSKeyDown(uint16_t& key) { FieldKeyDown(this, &TMainForm::INS, key); }
-void TMainForm::P1KeyDown(uint16_t& key) { FieldKeyDown(this, &TMainForm::P1, key); }
-void TMainForm::P2KeyDown(uint16_t& key) { FieldKeyDown(this, &TMainForm::P2, key); }
-void TMainForm::LcKeyDown(uint16_t& key) { FieldKeyDown(this, &TMainForm::Lc, key); }
-void TMainForm::DATAKeyDown(uint16_t& key) { FieldKeyDown(this, &TMainForm::DATA, key); }
-void TMainForm::LeKeyDown(uint16_t& key) { FieldKeyDown(this, &TMainForm::Le, key); }
+void TMainForm::INSKeyDown(uint16_t& key) {
+    FieldKeyDown(this, &TMainForm::INS, key);
+}
+void TMainForm::P1KeyDown(uint16_t& key) {
+    FieldKeyDown(this, &TMainForm::P1, key);
+}
+void TMainForm::P2KeyDown(uint16_t& key) {
+    FieldKeyDown(this, &TMainForm::P2, key);
+}
+void TMainForm::LcKeyDown(uint16_t& key) {
+    FieldKeyDown(this, &TMainForm::Lc, key);
+}
+void TMainForm::DATAKeyDown(uint16_t& key) {
+    FieldKeyDown(this, &TMainForm::DATA, key);
+}
+void TMainForm::LeKeyDown(uint16_t& key) {
+    FieldKeyDown(this, &TMainForm::Le, key);
+}

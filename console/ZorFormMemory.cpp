@@ -33,15 +33,13 @@ constexpr MemoryCommandRow CommandTable[] = {
     {17, "SLE4404WriteU", EF::Write, 2, 0, 25, 1, 26, 3, &TMainForm::SLE4404WriteUser},
     {18, "SLE4404EraseM", EF::Parameter, 1, 0, 50, 1, 51, 3, &TMainForm::SLE4404Erase},
     {19, "SLE4404VerifyU", EF::Verification, 3, 0, 0, 2, 2, 2, &TMainForm::SLE4404VerifyUserCode},
-    {20, "SLE4404VerifyM", EF::Verification, 3, 0, 0, 4, 4, 2,
-     &TMainForm::SLE4404VerifyMemoryCode},
+    {20, "SLE4404VerifyM", EF::Verification, 3, 0, 0, 4, 4, 2, &TMainForm::SLE4404VerifyMemoryCode},
     {21, "SLE4436ReadM", EF::Read, 1, 0, 47, 1, 48, 2, &TMainForm::SLE4436ReadMemory},
     {22, "SLE4436ReadC", EF::Read, 1, 0, 0, 5, 5, 2, &TMainForm::SLE4436ReadCounter},
     {23, "SLE4436WriteM", EF::Write, 2, 0, 47, 1, 48, 2, &TMainForm::SLE4436WriteMemory},
     {24, "SLE4436WriteC", EF::Write, 2, 0, 4, 1, 1, 2, &TMainForm::SLE4436WriteCounter},
     {25, "SLe4436Reload", EF::Parameter, 1, 0, 31, 1, 1, 2, &TMainForm::SLE4436ReloadCounter},
-    {26, "SLE4436Verify", EF::Verification, 3, 0, 0, 3, 3, 2,
-     &TMainForm::SLE4436VerifyTransport},
+    {26, "SLE4436Verify", EF::Verification, 3, 0, 0, 3, 3, 2, &TMainForm::SLE4436VerifyTransport},
     {28, "I2CReadM", EF::Read, 5, 0, 255, 1, 256, 3, &TMainForm::I2CReadMemory},
     {29, "I2CWriteM", EF::Write, 6, 0, 255, 1, 256, 3, &TMainForm::I2CWriteMemory},
 };
@@ -54,48 +52,39 @@ constexpr int PanelHeight = 56;
 constexpr int LogLeft = 12;
 constexpr int LogWidth = 776;
 
-void ShowBox(const QString& text)
-{
+void ShowBox(const QString& text) {
     if (Application != nullptr)
         Application->MessageBox(text, QString(), MB_OK);
     else
         CurrentMessagePresenter()->Present(text, QString(), MB_OK);
 }
 
-QString HexText(const uint8_t* bytes, size_t count)
-{
+QString HexText(const uint8_t* bytes, size_t count) {
     return QString::fromStdString(BytesToHexText(bytes, static_cast<int32_t>(count)));
 }
 
-int DigitsOf(int32_t code)
-{
+int DigitsOf(int32_t code) {
     const MemoryCommandRow* row = FindMemoryCommand(code);
     return row != nullptr ? row->digits : 3;
 }
 
-void AppendPrefix(const TMainForm& form, TMemo* log, PrefixLines prefix)
-{
-    if (prefix == PrefixLines::None)
-        return;
+void AppendPrefix(const TMainForm& form, TMemo* log, PrefixLines prefix) {
+    if (prefix == PrefixLines::None) return;
     log->Append("     Command : " + IntToHex(form.I2CCommand, 2));
-    if (prefix == PrefixLines::I2CRead)
-        log->Append("     Dummy : " + IntToHex(form.I2CDummy, 2));
+    if (prefix == PrefixLines::I2CRead) log->Append("     Dummy : " + IntToHex(form.I2CDummy, 2));
     log->Append("     Number of Address Bytes : " + IntToHex(form.I2CAddressBytes, 2));
 }
 
-void AppendAddress(const TMainForm& form, TMemo* log, int digits)
-{
+void AppendAddress(const TMainForm& form, TMemo* log, int digits) {
     log->Append("     Starting Address : 0x" + IntToHex(form.MemStartAddr, digits));
 }
 
-void AppendReceiveLength(TMemo* log, uint32_t length, int digits)
-{
+void AppendReceiveLength(TMemo* log, uint32_t length, int digits) {
     log->Append("     Receive Length = 0x" + IntToHex(length, digits));
 }
 
 // The outcome of the call; on a failure the box comes first and the line once it is closed.
-void AppendOutcome(TMemo* log, const char* operation, uint32_t code)
-{
+void AppendOutcome(TMemo* log, const char* operation, uint32_t code) {
     const QString name = QString::fromLatin1(operation);
     if (code == 0) {
         log->Append(name + " Success");
@@ -105,16 +94,13 @@ void AppendOutcome(TMemo* log, const char* operation, uint32_t code)
     log->Append(name + " Fail, return code=0x" + IntToHex(code, 16));
 }
 
-void AppendRows16(TMemo* log, const uint8_t* data, uint32_t length)
-{
+void AppendRows16(TMemo* log, const uint8_t* data, uint32_t length) {
     const uint32_t rows = length / 16;
-    for (uint32_t r = 0; r < rows; ++r)
-        log->Append(HexText(data + 16 * r, 16));
+    for (uint32_t r = 0; r < rows; ++r) log->Append(HexText(data + 16 * r, 16));
     log->Append(HexText(data + 16 * rows, length % 16));
 }
 
-void AppendProtectRows(TMemo* log, const uint8_t* data, const uint8_t* bits, uint32_t length)
-{
+void AppendProtectRows(TMemo* log, const uint8_t* data, const uint8_t* bits, uint32_t length) {
     for (uint32_t offset = 0; offset < length; offset += 16) {
         const uint32_t count = std::min<uint32_t>(16, length - offset);
         log->Append("Data:" + HexText(data + offset, count));
@@ -123,29 +109,27 @@ void AppendProtectRows(TMemo* log, const uint8_t* data, const uint8_t* bits, uin
 }
 
 void AppendReceived(TMemo* log, const ReadExecutor& row, int digits, const uint8_t* data,
-                    const uint8_t* bits, uint32_t length)
-{
+                    const uint8_t* bits, uint32_t length) {
     const QString count = IntToHex(length, digits) + " bytes : ";
     switch (row.rows) {
-    case ReadRows::Rows16:
-        log->Append("Receive Data : " + count);
-        AppendRows16(log, data, length);
-        break;
-    case ReadRows::OneLine:
-        log->Append("Receive Data : " + count);
-        log->Append(HexText(data, row.cardFills));
-        break;
-    case ReadRows::WithProtectBits:
-        log->Append("Receive Data : 0x" + count);
-        AppendProtectRows(log, data, bits, length);
-        break;
+        case ReadRows::Rows16:
+            log->Append("Receive Data : " + count);
+            AppendRows16(log, data, length);
+            break;
+        case ReadRows::OneLine:
+            log->Append("Receive Data : " + count);
+            log->Append(HexText(data, row.cardFills));
+            break;
+        case ReadRows::WithProtectBits:
+            log->Append("Receive Data : 0x" + count);
+            AppendProtectRows(log, data, bits, length);
+            break;
     }
 }
 
 // The write, verification and parameter forms differ only in their parameter lines.
 template <class ParameterLines>
-void RunPlainForm(TMainForm& form, const PlainExecutor& row, ParameterLines lines)
-{
+void RunPlainForm(TMainForm& form, const PlainExecutor& row, ParameterLines lines) {
     TMemo* log = form.*row.log;
     log->Append(QString::fromLatin1(row.header));
     AppendPrefix(form, log, row.prefix);
@@ -159,29 +143,23 @@ void RunPlainForm(TMainForm& form, const PlainExecutor& row, ParameterLines line
 
 }  // namespace
 
-const MemoryCommandRow* FindMemoryCommand(int32_t code)
-{
+const MemoryCommandRow* FindMemoryCommand(int32_t code) {
     for (const MemoryCommandRow& row : CommandTable)
-        if (row.code == code)
-            return &row;
+        if (row.code == code) return &row;
     return nullptr;
 }
 
-uint8_t MemByte(const TMainForm& form, size_t index)
-{
+uint8_t MemByte(const TMainForm& form, size_t index) {
     const size_t stored = std::min<size_t>(form.MemDataLen, form.MemData.size());
     return index < stored ? form.MemData[index] : 0;
 }
 
-CWHANDLE SelectedCard(const TMainForm& form)
-{
-    if (form.SelectedReader < 0 || form.SelectedReader >= MaxReaders)
-        return 0;
+CWHANDLE SelectedCard(const TMainForm& form) {
+    if (form.SelectedReader < 0 || form.SelectedReader >= MaxReaders) return 0;
     return form.CardHandles[form.SelectedReader];
 }
 
-void RunReadForm(TMainForm& form, const ReadExecutor& row)
-{
+void RunReadForm(TMainForm& form, const ReadExecutor& row) {
     TMemo* log = form.*row.log;
     const int digits = DigitsOf(row.code);
     const uint32_t asked = row.fixedLength != 0 ? row.fixedLength : form.MemReadLen;
@@ -207,8 +185,7 @@ void RunReadForm(TMainForm& form, const ReadExecutor& row)
     form.Busy = 0;
 }
 
-void RunWriteForm(TMainForm& form, const PlainExecutor& row)
-{
+void RunWriteForm(TMainForm& form, const PlainExecutor& row) {
     const size_t stored = std::min<size_t>(form.MemDataLen, form.MemData.size());
     const QString data = HexText(form.MemData.data(), stored);
     RunPlainForm(form, row, [&form, &data](TMemo* log, int digits) {
@@ -217,8 +194,7 @@ void RunWriteForm(TMainForm& form, const PlainExecutor& row)
     });
 }
 
-void RunVerificationForm(TMainForm& form, const PlainExecutor& row)
-{
+void RunVerificationForm(TMainForm& form, const PlainExecutor& row) {
     // The count of code bytes only; the code itself is never shown.
     RunPlainForm(form, row, [&form](TMemo* log, int digits) {
         log->Append("     Verification Codes (0x" + IntToHex(form.MemDataLen, digits) +
@@ -226,39 +202,31 @@ void RunVerificationForm(TMainForm& form, const PlainExecutor& row)
     });
 }
 
-void RunParameterForm(TMainForm& form, const PlainExecutor& row)
-{
+void RunParameterForm(TMainForm& form, const PlainExecutor& row) {
     RunPlainForm(form, row, [&form](TMemo* log, int digits) {
         AppendAddress(form, log, digits);
         AppendReceiveLength(log, form.MemReadLen, digits);
     });
 }
 
-void TMainForm::RunMemoryCommand()
-{
+void TMainForm::RunMemoryCommand() {
     const MemoryCommandRow* row = FindMemoryCommand(MemoryCommand);
-    if (row != nullptr)
-        (this->*row->executor)();
+    if (row != nullptr) (this->*row->executor)();
 }
 
-void TMainForm::OpenMemoryCommand(int32_t code, const QString& caption, const char* dataLabel)
-{
+void TMainForm::OpenMemoryCommand(int32_t code, const QString& caption, const char* dataLabel) {
     MemoryCommand = code;
-    if (MemDataDlg == nullptr)
-        return;
+    if (MemDataDlg == nullptr) return;
     MemDataDlg->SetCaption(caption);
-    if (dataLabel != nullptr)
-        MemDataDlg->Label2->SetCaption(QString::fromLatin1(dataLabel));
+    if (dataLabel != nullptr) MemDataDlg->Label2->SetCaption(QString::fromLatin1(dataLabel));
     MemDataDlg->ResetFields();
     MemDataDlg->SetRangesForCommand();
-    if (const MemoryCommandRow* row = FindMemoryCommand(code))
-        MemDataDlg->SetLayout(row->layout);
+    if (const MemoryCommandRow* row = FindMemoryCommand(code)) MemDataDlg->SetLayout(row->layout);
     MemDataDlg->Show();
     SetEnabled(false);
 }
 
-MemoryPage BuildMemoryPage(TMainForm& form, TTabSheet* page, const MemoryPageParts& parts)
-{
+MemoryPage BuildMemoryPage(TMainForm& form, TTabSheet* page, const MemoryPageParts& parts) {
     MemoryPage built{};
     QWidget* buttonParent = page;
     if (parts.buttonPanel != nullptr) {
@@ -278,8 +246,7 @@ MemoryPage BuildMemoryPage(TMainForm& form, TTabSheet* page, const MemoryPagePar
         const auto click = row.click;
         button->OnClick = [&form, click] { (form.*click)(); };
         form.*row.button = button;
-        if (previous != nullptr)
-            QWidget::setTabOrder(previous, button);
+        if (previous != nullptr) QWidget::setTabOrder(previous, button);
         previous = button;
     }
 
@@ -301,8 +268,7 @@ MemoryPage BuildMemoryPage(TMainForm& form, TTabSheet* page, const MemoryPagePar
     built.clear->setIcon(page->style()->standardIcon(QStyle::SP_DialogResetButton));
     built.clear->setGeometry(LogLeft, 338, LogWidth, 32);
 
-    if (previous != nullptr)
-        QWidget::setTabOrder(previous, built.log);
+    if (previous != nullptr) QWidget::setTabOrder(previous, built.log);
     QWidget::setTabOrder(built.log, built.clear);
     return built;
 }

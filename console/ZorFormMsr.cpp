@@ -25,19 +25,16 @@ constexpr TrackRow Tracks[] = {
     {&MSR_Data::Track3Data, &MSR_Data::Track3Length, "  Track03 : (0x"},
 };
 
-QString FailLine(const char* text, uint32_t code)
-{
+QString FailLine(const char* text, uint32_t code) {
     return QString::fromLatin1(text) + IntToHex(code, 16);
 }
 
-void AppendRow(TMemo* log, const uint8_t* bytes, uint32_t count)
-{
+void AppendRow(TMemo* log, const uint8_t* bytes, uint32_t count) {
     log->Append(RowIndent +
                 QString::fromStdString(BytesToHexText(bytes, static_cast<int32_t>(count))));
 }
 
-void AppendTrack(TMemo* log, const MSR_Data& record, const TrackRow& track)
-{
+void AppendTrack(TMemo* log, const MSR_Data& record, const TrackRow& track) {
     const uint32_t length = record.*track.length;
     log->Append(QString::fromLatin1(track.header) + IntToHex(length, 4) + " bytes) : ");
     // The library never reports more than 255 bytes; a larger length must not read past the
@@ -46,14 +43,12 @@ void AppendTrack(TMemo* log, const MSR_Data& record, const TrackRow& track)
     const uint32_t shown = std::min<uint32_t>(length, sizeof(record.*track.data));
     for (uint32_t offset = 0; offset + RowBytes <= shown; offset += RowBytes)
         AppendRow(log, data + offset, RowBytes);
-    if (shown % RowBytes != 0)
-        AppendRow(log, data + shown - shown % RowBytes, shown % RowBytes);
+    if (shown % RowBytes != 0) AppendRow(log, data + shown - shown % RowBytes, shown % RowBytes);
 }
 
 }  // namespace
 
-void TMainForm::BuildMsrPage()
-{
+void TMainForm::BuildMsrPage() {
     QWidget* page = VantuSheet1;
     BitBtnReadMSR = new TBitBtn(page, "BitBtnReadMSR", "Start Reading &MSR");
     BitBtnReadMSR->SetBold(true);
@@ -75,8 +70,7 @@ void TMainForm::BuildMsrPage()
     BitBtnMSRClear->setGeometry(700, 328, 90, 36);
 
     QWidget* order[] = {BitBtnReadMSR, BitBtnDisableReadMSR, MsrRespon, BitBtnMSRClear};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     BitBtnReadMSR->OnClick = [this] { BitBtnReadMSRClick(); };
     BitBtnDisableReadMSR->OnClick = [this] { BitBtnDisableReadMSRClick(); };
@@ -84,23 +78,19 @@ void TMainForm::BuildMsrPage()
     MsrTimer->OnTimer = [this] { MsrTimerTimer(); };
 }
 
-void TMainForm::BitBtnReadMSRClick()
-{
+void TMainForm::BitBtnReadMSRClick() {
     StartReadMSR();
 }
 
-void TMainForm::BitBtnDisableReadMSRClick()
-{
+void TMainForm::BitBtnDisableReadMSRClick() {
     DisableReadMSR();
 }
 
-void TMainForm::BitBtnMSRClearClick()
-{
+void TMainForm::BitBtnMSRClearClick() {
     MsrRespon->Clear();
 }
 
-void TMainForm::StartReadMSR()
-{
+void TMainForm::StartReadMSR() {
     uint32_t code = ZorOpenMSR(ReaderStates[SelectedReader].szReader, &MSRHandles[SelectedReader]);
     if (code != SCARD_S_SUCCESS) {
         MsrRespon->Append(FailLine("Open MSR Fail : ", code));
@@ -121,11 +111,9 @@ void TMainForm::StartReadMSR()
     }
 }
 
-void TMainForm::MsrTimerTimer()
-{
+void TMainForm::MsrTimerTimer() {
     const uint32_t code = ZorWaitForMSR(MSRHandles[SelectedReader], &MSRRecords[SelectedReader]);
-    if (code == ZOR_W_WAIT_FOR_SWIPE)
-        return;
+    if (code == ZOR_W_WAIT_FOR_SWIPE) return;
     MsrTimer->SetEnabled(false);
     if (code == SCARD_S_SUCCESS)
         ShowMSRData();
@@ -134,20 +122,17 @@ void TMainForm::MsrTimerTimer()
     ZorCloseMSR(MSRHandles[SelectedReader]);
 }
 
-void TMainForm::DisableReadMSR()
-{
+void TMainForm::DisableReadMSR() {
     MsrTimer->SetEnabled(false);
     ZorDisableMSR(MSRHandles[SelectedReader]);
     MsrRespon->Append("MSR Reading Disabled");
     ZorCloseMSR(MSRHandles[SelectedReader]);
 }
 
-void TMainForm::ShowMSRData()
-{
+void TMainForm::ShowMSRData() {
     const MSR_Data& record = MSRRecords[SelectedReader];
     MsrRespon->Append("Swipe Card Success: ");
     MsrRespon->Append(" MSR Data : ");
-    for (const TrackRow& track : Tracks)
-        AppendTrack(MsrRespon, record, track);
+    for (const TrackRow& track : Tracks) AppendTrack(MsrRespon, record, track);
     MsrRespon->Append(ClosingLine);
 }

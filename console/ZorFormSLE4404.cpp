@@ -21,12 +21,18 @@ constexpr PageButtonRow Buttons[] = {
 };
 
 constexpr MemoryPageParts Parts = {
-    Buttons, std::size(Buttons), 111, "Panel8", "Panel7", "Label14", "SLE4404Respon",
-    "SLE4404Clear", "Clear",
+    Buttons,         std::size(Buttons), 111,     "Panel8", "Panel7", "Label14",
+    "SLE4404Respon", "SLE4404Clear",     "Clear",
 };
 
 constexpr ReadExecutor ReadMemory = {
-    14, &M::SLE4404Respon, "SLE4404 Read Memory :", "SLE4404 Read Memory", 0, 0, ReadRows::Rows16,
+    14,
+    &M::SLE4404Respon,
+    "SLE4404 Read Memory :",
+    "SLE4404 Read Memory",
+    0,
+    0,
+    ReadRows::Rows16,
     PrefixLines::None,
     [](const M& f, uint8_t* data, uint8_t*, uint32_t* length) {
         return CwSLE4404ReadMemory(SelectedCard(f), data, f.MemStartAddr, length);
@@ -34,15 +40,25 @@ constexpr ReadExecutor ReadMemory = {
 };
 
 constexpr ReadExecutor ReadUser = {
-    15, &M::SLE4404Respon, "SLE4404 Read User Memory :", "SLE4404 Read User Memory", 0, 0,
-    ReadRows::Rows16, PrefixLines::None,
+    15,
+    &M::SLE4404Respon,
+    "SLE4404 Read User Memory :",
+    "SLE4404 Read User Memory",
+    0,
+    0,
+    ReadRows::Rows16,
+    PrefixLines::None,
     [](const M& f, uint8_t* data, uint8_t*, uint32_t* length) {
         return CwSLE4404ReadUser(SelectedCard(f), data, f.MemStartAddr, length);
     },
 };
 
 constexpr PlainExecutor WriteMemory = {
-    16, &M::SLE4404Respon, "SLE4404 Write Memory :", "SLE4404 Write Memory", PrefixLines::None,
+    16,
+    &M::SLE4404Respon,
+    "SLE4404 Write Memory :",
+    "SLE4404 Write Memory",
+    PrefixLines::None,
     [](const M& f) {
         return CwSLE4404WriteMemory(SelectedCard(f), f.MemData.data(), f.MemStartAddr,
                                     f.MemDataLen);
@@ -50,7 +66,10 @@ constexpr PlainExecutor WriteMemory = {
 };
 
 constexpr PlainExecutor WriteUser = {
-    17, &M::SLE4404Respon, "SLE4404 Write User Memory :", "SLE4404 Write User Memory",
+    17,
+    &M::SLE4404Respon,
+    "SLE4404 Write User Memory :",
+    "SLE4404 Write User Memory",
     PrefixLines::None,
     [](const M& f) {
         return CwSLE4404WriteUser(SelectedCard(f), f.MemData.data(), f.MemStartAddr, f.MemDataLen);
@@ -58,12 +77,19 @@ constexpr PlainExecutor WriteUser = {
 };
 
 constexpr PlainExecutor Erase = {
-    18, &M::SLE4404Respon, "SLE4404 Erase Memory :", "SLE4404 Erase Memory", PrefixLines::None,
+    18,
+    &M::SLE4404Respon,
+    "SLE4404 Erase Memory :",
+    "SLE4404 Erase Memory",
+    PrefixLines::None,
     [](const M& f) { return CwSLE4404Erase(SelectedCard(f), f.MemStartAddr, f.MemReadLen); },
 };
 
 constexpr PlainExecutor VerifyUserCode = {
-    19, &M::SLE4404Respon, "SLE4404 User Code Verification :", "SLE4404 User Code Verify",
+    19,
+    &M::SLE4404Respon,
+    "SLE4404 User Code Verification :",
+    "SLE4404 User Code Verify",
     PrefixLines::None,
     [](const M& f) {
         return CwSLE4404VerifyUserCode(SelectedCard(f), MemByte(f, 0), MemByte(f, 1));
@@ -71,7 +97,10 @@ constexpr PlainExecutor VerifyUserCode = {
 };
 
 constexpr PlainExecutor VerifyMemoryCode = {
-    20, &M::SLE4404Respon, "SLE4404 Memory Code Verification :", "SLE4404 Memory Code Verify",
+    20,
+    &M::SLE4404Respon,
+    "SLE4404 Memory Code Verification :",
+    "SLE4404 Memory Code Verify",
     PrefixLines::None,
     [](const M& f) {
         return CwSLE4404VerifyMemoryCode(SelectedCard(f), MemByte(f, 0), MemByte(f, 1),
@@ -81,8 +110,7 @@ constexpr PlainExecutor VerifyMemoryCode = {
 
 }  // namespace
 
-void TMainForm::BuildSLE4404Page()
-{
+void TMainForm::BuildSLE4404Page() {
     const MemoryPage page = BuildMemoryPage(*this, SLE4404, Parts);
     Panel8 = page.buttonPanel;
     Panel7 = page.separator;
@@ -92,44 +120,50 @@ void TMainForm::BuildSLE4404Page()
     SLE4404Clear->OnClick = [this] { SLE4404ClearClick(); };
 }
 
-void TMainForm::SLE4404ReadMClick()
-{
+void TMainForm::SLE4404ReadMClick() {
     OpenMemoryCommand(14, "SLE4404 Read Memory", nullptr);
 }
-void TMainForm::SLE4404ReadUClick()
-{
+void TMainForm::SLE4404ReadUClick() {
     OpenMemoryCommand(15, "SLE4404 Read User Memory", nullptr);
 }
-void TMainForm::SLE4404WriteMClick()
-{
+void TMainForm::SLE4404WriteMClick() {
     OpenMemoryCommand(16, "SLE4404 Write Memory", "Data to Send");
 }
-void TMainForm::SLE4404WriteUClick()
-{
+void TMainForm::SLE4404WriteUClick() {
     OpenMemoryCommand(17, "SLE4404 Write User Memory", "Data to Send");
 }
-void TMainForm::SLE4404EraseMClick()
-{
+void TMainForm::SLE4404EraseMClick() {
     OpenMemoryCommand(18, "SLE4404 Erase Memory", nullptr);
 }
-void TMainForm::SLE4404VerifyUClick()
-{
+void TMainForm::SLE4404VerifyUClick() {
     OpenMemoryCommand(19, "SLE4404 User Code Verification", "Data to Comp");
 }
-void TMainForm::SLE4404VerifyMClick()
-{
+void TMainForm::SLE4404VerifyMClick() {
     OpenMemoryCommand(20, "SLE4404 Memory Code Verification", "Data to Comp");
 }
 
-void TMainForm::SLE4404ClearClick()
-{
+void TMainForm::SLE4404ClearClick() {
     SLE4404Respon->Clear();
 }
 
-void TMainForm::SLE4404ReadMemory() { RunReadForm(*this, ReadMemory); }
-void TMainForm::SLE4404ReadUser() { RunReadForm(*this, ReadUser); }
-void TMainForm::SLE4404WriteMemory() { RunWriteForm(*this, WriteMemory); }
-void TMainForm::SLE4404WriteUser() { RunWriteForm(*this, WriteUser); }
-void TMainForm::SLE4404Erase() { RunParameterForm(*this, Erase); }
-void TMainForm::SLE4404VerifyUserCode() { RunVerificationForm(*this, VerifyUserCode); }
-void TMainForm::SLE4404VerifyMemoryCode() { RunVerificationForm(*this, VerifyMemoryCode); }
+void TMainForm::SLE4404ReadMemory() {
+    RunReadForm(*this, ReadMemory);
+}
+void TMainForm::SLE4404ReadUser() {
+    RunReadForm(*this, ReadUser);
+}
+void TMainForm::SLE4404WriteMemory() {
+    RunWriteForm(*this, WriteMemory);
+}
+void TMainForm::SLE4404WriteUser() {
+    RunWriteForm(*this, WriteUser);
+}
+void TMainForm::SLE4404Erase() {
+    RunParameterForm(*this, Erase);
+}
+void TMainForm::SLE4404VerifyUserCode() {
+    RunVerificationForm(*this, VerifyUserCode);
+}
+void TMainForm::SLE4404VerifyMemoryCode() {
+    RunVerificationForm(*this, VerifyMemoryCode);
+}

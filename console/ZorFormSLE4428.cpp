@@ -21,21 +21,32 @@ constexpr PageButtonRow Buttons[] = {
 };
 
 constexpr MemoryPageParts Parts = {
-    Buttons, std::size(Buttons), 128, "Panel6", "Panel5", "Label5", "SLE4428Respon",
-    "SLE4428Clear", "&Clear",
+    Buttons,         std::size(Buttons), 128,      "Panel6", "Panel5", "Label5",
+    "SLE4428Respon", "SLE4428Clear",     "&Clear",
 };
 
 constexpr ReadExecutor ReadMain = {
-    8, &M::SLE4428Respon, "SLE4418/4428 Read Main Memory :", "SLE4418/4428 Read Main Memory", 0, 0,
-    ReadRows::Rows16, PrefixLines::None,
+    8,
+    &M::SLE4428Respon,
+    "SLE4418/4428 Read Main Memory :",
+    "SLE4418/4428 Read Main Memory",
+    0,
+    0,
+    ReadRows::Rows16,
+    PrefixLines::None,
     [](const M& f, uint8_t* data, uint8_t*, uint32_t* length) {
         return CwSLE4428ReadMain(SelectedCard(f), data, f.MemStartAddr, length);
     },
 };
 
 constexpr ReadExecutor ReadProtectBit = {
-    9, &M::SLE4428Respon, "SLE4418/4428 Read Memory With Protect Bit:",
-    "SLE4418/4428 Read Main Memory With Protect Bit", 0, 0, ReadRows::WithProtectBits,
+    9,
+    &M::SLE4428Respon,
+    "SLE4418/4428 Read Memory With Protect Bit:",
+    "SLE4418/4428 Read Main Memory With Protect Bit",
+    0,
+    0,
+    ReadRows::WithProtectBits,
     PrefixLines::None,
     [](const M& f, uint8_t* data, uint8_t* protectBits, uint32_t* length) {
         return CwSLE4428ReadWithProtect(SelectedCard(f), data, protectBits, f.MemStartAddr, length);
@@ -43,7 +54,10 @@ constexpr ReadExecutor ReadProtectBit = {
 };
 
 constexpr PlainExecutor WriteMain = {
-    10, &M::SLE4428Respon, "SLE4418/4428 Write Main Memory :", "SLE4418/4428 Write Main Memory",
+    10,
+    &M::SLE4428Respon,
+    "SLE4418/4428 Write Main Memory :",
+    "SLE4418/4428 Write Main Memory",
     PrefixLines::None,
     [](const M& f) {
         return CwSLE4428WriteMain(SelectedCard(f), f.MemData.data(), f.MemStartAddr, f.MemDataLen);
@@ -51,8 +65,11 @@ constexpr PlainExecutor WriteMain = {
 };
 
 constexpr PlainExecutor WriteProtectBit = {
-    11, &M::SLE4428Respon, "SLE4418/4428 Write Memory With Protect Bit:",
-    "SLE4418/4428 Write Memory With Protect Bit", PrefixLines::None,
+    11,
+    &M::SLE4428Respon,
+    "SLE4418/4428 Write Memory With Protect Bit:",
+    "SLE4418/4428 Write Memory With Protect Bit",
+    PrefixLines::None,
     [](const M& f) {
         return CwSLE4428WriteWithProtect(SelectedCard(f), f.MemData.data(), f.MemStartAddr,
                                          f.MemDataLen);
@@ -60,8 +77,11 @@ constexpr PlainExecutor WriteProtectBit = {
 };
 
 constexpr PlainExecutor WritePBCompare = {
-    12, &M::SLE4428Respon, "SLE4418/4428 Write Protect Bit With Data Comparision:",
-    "SLE4418/4428 Write Protect Bit With Data Comparision", PrefixLines::None,
+    12,
+    &M::SLE4428Respon,
+    "SLE4418/4428 Write Protect Bit With Data Comparision:",
+    "SLE4418/4428 Write Protect Bit With Data Comparision",
+    PrefixLines::None,
     [](const M& f) {
         return CwSLE4428WriteProtectCompare(SelectedCard(f), f.MemData.data(), f.MemStartAddr,
                                             f.MemDataLen);
@@ -69,15 +89,17 @@ constexpr PlainExecutor WritePBCompare = {
 };
 
 constexpr PlainExecutor VerifyPSC = {
-    13, &M::SLE4428Respon, "SLE4428 PSC Verification :", "SLE4428 PSC Verification",
+    13,
+    &M::SLE4428Respon,
+    "SLE4428 PSC Verification :",
+    "SLE4428 PSC Verification",
     PrefixLines::None,
     [](const M& f) { return CwSLE4428Verify(SelectedCard(f), MemByte(f, 0), MemByte(f, 1)); },
 };
 
 }  // namespace
 
-void TMainForm::BuildSLE4428Page()
-{
+void TMainForm::BuildSLE4428Page() {
     const MemoryPage page = BuildMemoryPage(*this, SLE4428Sheet, Parts);
     Panel6 = page.buttonPanel;
     Panel5 = page.separator;
@@ -87,39 +109,44 @@ void TMainForm::BuildSLE4428Page()
     SLE4428Clear->OnClick = [this] { SLE4428ClearClick(); };
 }
 
-void TMainForm::SLE4428ReadMClick()
-{
+void TMainForm::SLE4428ReadMClick() {
     OpenMemoryCommand(8, "SLE4428 Read Main Memory", nullptr);
 }
-void TMainForm::SLE4428ReadPClick()
-{
+void TMainForm::SLE4428ReadPClick() {
     OpenMemoryCommand(9, "SLE4428 Read Memory with Protect Bit", nullptr);
 }
-void TMainForm::SLE4428WriteMClick()
-{
+void TMainForm::SLE4428WriteMClick() {
     OpenMemoryCommand(10, "SLE4428 Write Main Memory", "Data to Send");
 }
-void TMainForm::SLE4428WritePClick()
-{
+void TMainForm::SLE4428WritePClick() {
     OpenMemoryCommand(11, "SLE4428 Write Memory with Protect Bit", "Data to Send");
 }
-void TMainForm::SLE4428WritePBClick()
-{
+void TMainForm::SLE4428WritePBClick() {
     OpenMemoryCommand(12, "SLE4428 Write Protect Bit with Data Comparision", "Data to Send");
 }
-void TMainForm::SLE4428PSCClick()
-{
+void TMainForm::SLE4428PSCClick() {
     OpenMemoryCommand(13, "SLE4428 PSC Verification", "Data to Comp");
 }
 
-void TMainForm::SLE4428ClearClick()
-{
+void TMainForm::SLE4428ClearClick() {
     SLE4428Respon->Clear();
 }
 
-void TMainForm::SLE4428ReadMain() { RunReadForm(*this, ReadMain); }
-void TMainForm::SLE4428ReadProtectBit() { RunReadForm(*this, ReadProtectBit); }
-void TMainForm::SLE4428WriteMain() { RunWriteForm(*this, WriteMain); }
-void TMainForm::SLE4428WriteProtectBit() { RunWriteForm(*this, WriteProtectBit); }
-void TMainForm::SLE4428WritePBCompare() { RunWriteForm(*this, WritePBCompare); }
-void TMainForm::SLE4428VerifyPSC() { RunVerificationForm(*this, VerifyPSC); }
+void TMainForm::SLE4428ReadMain() {
+    RunReadForm(*this, ReadMain);
+}
+void TMainForm::SLE4428ReadProtectBit() {
+    RunReadForm(*this, ReadProtectBit);
+}
+void TMainForm::SLE4428WriteMain() {
+    RunWriteForm(*this, WriteMain);
+}
+void TMainForm::SLE4428WriteProtectBit() {
+    RunWriteForm(*this, WriteProtectBit);
+}
+void TMainForm::SLE4428WritePBCompare() {
+    RunWriteForm(*this, WritePBCompare);
+}
+void TMainForm::SLE4428VerifyPSC() {
+    RunVerificationForm(*this, VerifyPSC);
+}

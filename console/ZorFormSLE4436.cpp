@@ -19,19 +19,24 @@ constexpr PageButtonRow Buttons[] = {
 };
 
 constexpr MemoryPageParts Parts = {
-    Buttons, std::size(Buttons), 128, nullptr, "SLE4436Separator", "SLE4436ResponLabel",
-    "SLE4436Respon", "SLE4436Clear", "Clear",
+    Buttons,         std::size(Buttons), 128,     nullptr, "SLE4436Separator", "SLE4436ResponLabel",
+    "SLE4436Respon", "SLE4436Clear",     "Clear",
 };
 
 // The counter stages and the reload address fit in one byte.
-uint8_t LowByte(uint32_t value)
-{
+uint8_t LowByte(uint32_t value) {
     return static_cast<uint8_t>(value & 0xFF);
 }
 
 constexpr ReadExecutor ReadMemory = {
-    21, &M::SLE4436Respon, "SLE4406/4436/5536 Read Main Memory :", "SLE4406/4436/5536 Read Memory",
-    0, 0, ReadRows::Rows16, PrefixLines::None,
+    21,
+    &M::SLE4436Respon,
+    "SLE4406/4436/5536 Read Main Memory :",
+    "SLE4406/4436/5536 Read Memory",
+    0,
+    0,
+    ReadRows::Rows16,
+    PrefixLines::None,
     [](const M& f, uint8_t* data, uint8_t*, uint32_t* length) {
         return CwSLE4436ReadMemory(SelectedCard(f), data, f.MemStartAddr, length);
     },
@@ -39,15 +44,24 @@ constexpr ReadExecutor ReadMemory = {
 
 // The library fills five bytes and reports no length.
 constexpr ReadExecutor ReadCounter = {
-    22, &M::SLE4436Respon, "SLE4406/4436/5536 Read Counter Stages :",
-    "SLE4406/4436/5536 Read Counter Stages", 0, 5, ReadRows::OneLine, PrefixLines::None,
+    22,
+    &M::SLE4436Respon,
+    "SLE4406/4436/5536 Read Counter Stages :",
+    "SLE4406/4436/5536 Read Counter Stages",
+    0,
+    5,
+    ReadRows::OneLine,
+    PrefixLines::None,
     [](const M& f, uint8_t* data, uint8_t*, uint32_t*) {
         return CwSLE4436ReadCounter(SelectedCard(f), data);
     },
 };
 
 constexpr PlainExecutor WriteMemory = {
-    23, &M::SLE4436Respon, "SLE4406/4436/5536 Write Memory :", "SLE4406/4436/5536 Write Memory",
+    23,
+    &M::SLE4436Respon,
+    "SLE4406/4436/5536 Write Memory :",
+    "SLE4406/4436/5536 Write Memory",
     PrefixLines::None,
     [](const M& f) {
         return CwSLE4436WriteMemory(SelectedCard(f), f.MemData.data(), f.MemStartAddr,
@@ -56,21 +70,30 @@ constexpr PlainExecutor WriteMemory = {
 };
 
 constexpr PlainExecutor WriteCounter = {
-    24, &M::SLE4436Respon, "SLE4406/4436/5536 Write Counter Stage :",
-    "SLE4406/4436/5536 Write Counter Stage", PrefixLines::None,
+    24,
+    &M::SLE4436Respon,
+    "SLE4406/4436/5536 Write Counter Stage :",
+    "SLE4406/4436/5536 Write Counter Stage",
+    PrefixLines::None,
     [](const M& f) {
         return CwSLE4436WriteCounter(SelectedCard(f), LowByte(f.MemStartAddr), MemByte(f, 0));
     },
 };
 
 constexpr PlainExecutor ReloadCounter = {
-    25, &M::SLE4436Respon, "SLE4406/4436/5536 Reload :", "SLE4406/4436/5536 Reload",
+    25,
+    &M::SLE4436Respon,
+    "SLE4406/4436/5536 Reload :",
+    "SLE4406/4436/5536 Reload",
     PrefixLines::None,
     [](const M& f) { return CwSLE4436ReloadCounter(SelectedCard(f), LowByte(f.MemStartAddr)); },
 };
 
 constexpr PlainExecutor VerifyTransport = {
-    26, &M::SLE4436Respon, "SLE4436/5536 Verify Transport Code :", "SLE4436/5536 Verify",
+    26,
+    &M::SLE4436Respon,
+    "SLE4436/5536 Verify Transport Code :",
+    "SLE4436/5536 Verify",
     PrefixLines::None,
     [](const M& f) {
         return CwSLE4436VerifyTransport(SelectedCard(f), MemByte(f, 0), MemByte(f, 1),
@@ -80,8 +103,7 @@ constexpr PlainExecutor VerifyTransport = {
 
 }  // namespace
 
-void TMainForm::BuildSLE4436Page()
-{
+void TMainForm::BuildSLE4436Page() {
     const MemoryPage page = BuildMemoryPage(*this, SLE4436Sheet, Parts);
     SLE4436Separator = page.separator;
     SLE4436ResponLabel = page.responseLabel;
@@ -90,39 +112,44 @@ void TMainForm::BuildSLE4436Page()
     SLE4436Clear->OnClick = [this] { SLE4436ClearClick(); };
 }
 
-void TMainForm::SLE4436ReadMClick()
-{
+void TMainForm::SLE4436ReadMClick() {
     OpenMemoryCommand(21, "SLE4436 Read Memory", nullptr);
 }
-void TMainForm::SLE4436ReadCClick()
-{
+void TMainForm::SLE4436ReadCClick() {
     OpenMemoryCommand(22, "SLE4436 Read Counter Stages", nullptr);
 }
-void TMainForm::SLE4436WriteMClick()
-{
+void TMainForm::SLE4436WriteMClick() {
     OpenMemoryCommand(23, "SLE4436 Write Memory", "Data to Send");
 }
-void TMainForm::SLE4436WriteCClick()
-{
+void TMainForm::SLE4436WriteCClick() {
     OpenMemoryCommand(24, "SLE4436 Write Counter Memory", "Data to Send");
 }
-void TMainForm::SLE4436ReloadClick()
-{
+void TMainForm::SLE4436ReloadClick() {
     OpenMemoryCommand(25, "SLE4436 Reload", nullptr);
 }
-void TMainForm::SLE4436VerifyClick()
-{
+void TMainForm::SLE4436VerifyClick() {
     OpenMemoryCommand(26, "SLE4436 Transport Code Verification", "Data to Comp");
 }
 
-void TMainForm::SLE4436ClearClick()
-{
+void TMainForm::SLE4436ClearClick() {
     SLE4436Respon->Clear();
 }
 
-void TMainForm::SLE4436ReadMemory() { RunReadForm(*this, ReadMemory); }
-void TMainForm::SLE4436ReadCounter() { RunReadForm(*this, ReadCounter); }
-void TMainForm::SLE4436WriteMemory() { RunWriteForm(*this, WriteMemory); }
-void TMainForm::SLE4436WriteCounter() { RunWriteForm(*this, WriteCounter); }
-void TMainForm::SLE4436ReloadCounter() { RunParameterForm(*this, ReloadCounter); }
-void TMainForm::SLE4436VerifyTransport() { RunVerificationForm(*this, VerifyTransport); }
+void TMainForm::SLE4436ReadMemory() {
+    RunReadForm(*this, ReadMemory);
+}
+void TMainForm::SLE4436ReadCounter() {
+    RunReadForm(*this, ReadCounter);
+}
+void TMainForm::SLE4436WriteMemory() {
+    RunWriteForm(*this, WriteMemory);
+}
+void TMainForm::SLE4436WriteCounter() {
+    RunWriteForm(*this, WriteCounter);
+}
+void TMainForm::SLE4436ReloadCounter() {
+    RunParameterForm(*this, ReloadCounter);
+}
+void TMainForm::SLE4436VerifyTransport() {
+    RunVerificationForm(*this, VerifyTransport);
+}

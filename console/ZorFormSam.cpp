@@ -11,17 +11,14 @@ using M = TMainForm;
 using Field = apdu::Field;
 
 constexpr apdu::FieldRow SamFieldMoves[] = {
-    {&M::SAMCLA, &M::SAMINS, 2, nullptr},
-    {&M::SAMINS, &M::SAMP1, 2, &M::SAMCLA},
-    {&M::SAMP1, &M::SAMP2, 2, &M::SAMINS},
-    {&M::SAMP2, &M::SAMLc, 2, &M::SAMP1},
-    {&M::SAMLc, &M::SAMData, 0, &M::SAMP2},
-    {&M::SAMData, nullptr, 0, &M::SAMLc},
+    {&M::SAMCLA, &M::SAMINS, 2, nullptr},   {&M::SAMINS, &M::SAMP1, 2, &M::SAMCLA},
+    {&M::SAMP1, &M::SAMP2, 2, &M::SAMINS},  {&M::SAMP2, &M::SAMLc, 2, &M::SAMP1},
+    {&M::SAMLc, &M::SAMData, 0, &M::SAMP2}, {&M::SAMData, nullptr, 0, &M::SAMLc},
     {&M::SAMLe, nullptr, 0, &M::SAMData},
 };
 
-constexpr apdu::ExchangeTexts SamTexts = {
-    "Send Data To SAM Card Success", "Send Data Fail!", "Send Data To SAM Card Fail, return code="};
+constexpr apdu::ExchangeTexts SamTexts = {"Send Data To SAM Card Success", "Send Data Fail!",
+                                          "Send Data To SAM Card Fail, return code="};
 
 // One entry field with its label; the label's component name need not match the field's.
 struct FieldSpec {
@@ -46,15 +43,13 @@ constexpr FieldSpec SamFields[] = {
     {&M::SAMLe, "SAMLe", &M::LblSAMLe, "LblSAMLe", "L&e:", 0, 700, 134, 90},
 };
 
-TBitBtn* MakeButton(QWidget* page, const char* name, const char* caption, int left, int top)
-{
+TBitBtn* MakeButton(QWidget* page, const char* name, const char* caption, int left, int top) {
     TBitBtn* button = new TBitBtn(page, name, caption);
     button->setGeometry(left, top, 130, 36);
     return button;
 }
 
-void CreateSamComponents(M& form)
-{
+void CreateSamComponents(M& form) {
     QWidget* page = form.SamSheet;
     form.SAMConnectBtn = MakeButton(page, "SAMConnectBtn", "Connect S&AM", 12, 8);
     form.SAMConnectBtn->setDefault(true);
@@ -83,16 +78,16 @@ void CreateSamComponents(M& form)
     form.SAMClear = MakeButton(page, "SAMClear", "Clear", 700, 330);
     form.SAMClear->setFixedWidth(90);
 
-    QWidget* order[] = {form.SAMConnectBtn, form.SAMDisconnectBtn, form.SAMCLA,
-                        form.SAMINS,        form.SAMP1,            form.SAMP2,
-                        form.SAMLc,         form.SAMData,          form.SAMLe,
-                        form.BitBtnSAMSend, form.SAMRespon,        form.SAMClear};
-    for (size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    QWidget* order[] = {form.SAMConnectBtn, form.SAMDisconnectBtn,
+                        form.SAMCLA,        form.SAMINS,
+                        form.SAMP1,         form.SAMP2,
+                        form.SAMLc,         form.SAMData,
+                        form.SAMLe,         form.BitBtnSAMSend,
+                        form.SAMRespon,     form.SAMClear};
+    for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-void WireSamEvents(M& form)
-{
+void WireSamEvents(M& form) {
     M* f = &form;
     form.SAMConnectBtn->OnClick = [f] { f->SAMConnectBtnClick(); };
     form.SAMDisconnectBtn->OnClick = [f] { f->SAMDisconnectBtnClick(); };
@@ -122,8 +117,7 @@ void WireSamEvents(M& form)
 
 // The Lc / Le layout of the protocol the SAM reported.
 void SetSamLayout(M& form, const char* protocol, const char* lcCaption, int lcMaxLength,
-                  bool leShown)
-{
+                  bool leShown) {
     form.LblSAMProtocol->SetCaption(protocol);
     form.LblSAMLc->SetCaption(lcCaption);
     form.SAMLc->SetMaxLength(lcMaxLength);
@@ -131,41 +125,34 @@ void SetSamLayout(M& form, const char* protocol, const char* lcCaption, int lcMa
     form.SAMLe->setVisible(leShown);
 }
 
-void FieldChanged(M* form, Field field)
-{
+void FieldChanged(M* form, Field field) {
     apdu::FieldChanged(form, SamFieldMoves, field);
 }
 
-void FieldKeyDown(M* form, Field field, uint16_t key)
-{
+void FieldKeyDown(M* form, Field field, uint16_t key) {
     apdu::FieldKeyDown(form, SamFieldMoves, field, key);
 }
 
 }  // namespace
 
-void TMainForm::BuildSamPage()
-{
+void TMainForm::BuildSamPage() {
     CreateSamComponents(*this);
     WireSamEvents(*this);
     EnabledSAMComponent(nullptr, false);
 }
 
-void TMainForm::EnabledSAMComponent(QObject* /*sender*/, bool shown)
-{
-    QWidget* const set[] = {LblSAMCLA, LblSAMINS, LblSAMLc, LblSAMData, LblSAMLe, SAMLe,
-                            SAMData,   SAMLc,     SAMINS,   SAMCLA,     LblSAMP2, SAMP1,
-                            SAMP2,     LblSAMP1,  LblSAMProtocol,       BitBtnSAMSend};
-    for (QWidget* widget : set)
-        widget->setVisible(shown);
+void TMainForm::EnabledSAMComponent(QObject* /*sender*/, bool shown) {
+    QWidget* const set[] = {LblSAMCLA, LblSAMINS, LblSAMLc,       LblSAMData,   LblSAMLe, SAMLe,
+                            SAMData,   SAMLc,     SAMINS,         SAMCLA,       LblSAMP2, SAMP1,
+                            SAMP2,     LblSAMP1,  LblSAMProtocol, BitBtnSAMSend};
+    for (QWidget* widget : set) widget->setVisible(shown);
 }
 
-uint32_t TMainForm::SAMConnectCard(QObject* sender)
-{
+uint32_t TMainForm::SAMConnectCard(QObject* sender) {
     const int32_t reader = SelectedReader;
-    const uint32_t code =
-        ZorConnectToSAM(ReaderStates[reader].szReader, SCARD_SHARE_EXCLUSIVE,
-                        SCARD_PROTOCOL_T0 | SCARD_PROTOCOL_T1, &SAMHandles[reader],
-                        &SAMProtocols[reader]);
+    const uint32_t code = ZorConnectToSAM(ReaderStates[reader].szReader, SCARD_SHARE_EXCLUSIVE,
+                                          SCARD_PROTOCOL_T0 | SCARD_PROTOCOL_T1,
+                                          &SAMHandles[reader], &SAMProtocols[reader]);
     if (code == 0) {
         SAMRespon->Append("Connect SAM0 Success");
         EnabledSAMComponent(sender, true);
@@ -186,33 +173,27 @@ uint32_t TMainForm::SAMConnectCard(QObject* sender)
     return code;
 }
 
-bool TMainForm::ParseSAMApduFields(uint8_t* command, int32_t* count)
-{
+bool TMainForm::ParseSAMApduFields(uint8_t* command, int32_t* count) {
     // SAMLe has no maximum length: a text longer than the working area is refused, not cut.
     return apdu::ParseFields({SAMCLA, SAMINS, SAMP1, SAMP2, SAMLc, SAMData, SAMLe},
                              apdu::Overlong::Refuse, command, count);
 }
 
-void TMainForm::SAMSendApdu()
-{
+void TMainForm::SAMSendApdu() {
     uint8_t command[apdu::CommandCapacity];
     int32_t count = 0;
-    if (!ParseSAMApduFields(command, &count))
-        return;
+    if (!ParseSAMApduFields(command, &count)) return;
     const int32_t reader = SelectedReader;
-    apdu::Exchange(SAMRespon, SamTexts, command, count,
-                   [&](uint8_t* response, uint32_t* length) {
-                       ZOR_IO_REQUEST& request = SAMIoRequests[reader];
-                       request.dwProtocol = SAMProtocols[reader];
-                       request.cbPciLength = sizeof(ZOR_IO_REQUEST);
-                       return ZorTransmitToSAM(SAMHandles[reader], &request, command,
-                                               static_cast<uint32_t>(count), &request,
-                                               response, length);
-                   });
+    apdu::Exchange(SAMRespon, SamTexts, command, count, [&](uint8_t* response, uint32_t* length) {
+        ZOR_IO_REQUEST& request = SAMIoRequests[reader];
+        request.dwProtocol = SAMProtocols[reader];
+        request.cbPciLength = sizeof(ZOR_IO_REQUEST);
+        return ZorTransmitToSAM(SAMHandles[reader], &request, command, static_cast<uint32_t>(count),
+                                &request, response, length);
+    });
 }
 
-uint32_t TMainForm::SAMDisconnectCard()
-{
+uint32_t TMainForm::SAMDisconnectCard() {
     const uint32_t code = ZorDisconnectToSAM(SAMHandles[SelectedReader], SCARD_EJECT_CARD);
     if (code == 0)
         SAMRespon->Append("Disconnect SAM0 Success");
@@ -223,47 +204,83 @@ uint32_t TMainForm::SAMDisconnectCard()
     return code;
 }
 
-void TMainForm::SAMConnectBtnClick()
-{
+void TMainForm::SAMConnectBtnClick() {
     SAMConnectCard(SAMConnectBtn);
 }
 
-void TMainForm::BitBtnSAMSendClick()
-{
+void TMainForm::BitBtnSAMSendClick() {
     SAMSendApdu();
 }
 
-void TMainForm::SAMDisconnectBtnClick()
-{
+void TMainForm::SAMDisconnectBtnClick() {
     SAMDisconnectCard();
     EnabledSAMComponent(SAMDisconnectBtn, false);
 }
 
-void TMainForm::SAMClearClick()
-{
+void TMainForm::SAMClearClick() {
     SAMRespon->Clear();
 }
 
-void TMainForm::SAMCLAChange() { FieldChanged(this, &M::SAMCLA); }
-void TMainForm::SAMINSChange() { FieldChanged(this, &M::SAMINS); }
-void TMainForm::SAMP1Change() { FieldChanged(this, &M::SAMP1); }
-void TMainForm::SAMP2Change() { FieldChanged(this, &M::SAMP2); }
-void TMainForm::SAMLcChange() { FieldChanged(this, &M::SAMLc); }
+void TMainForm::SAMCLAChange() {
+    FieldChanged(this, &M::SAMCLA);
+}
+void TMainForm::SAMINSChange() {
+    FieldChanged(this, &M::SAMINS);
+}
+void TMainForm::SAMP1Change() {
+    FieldChanged(this, &M::SAMP1);
+}
+void TMainForm::SAMP2Change() {
+    FieldChanged(this, &M::SAMP2);
+}
+void TMainForm::SAMLcChange() {
+    FieldChanged(this, &M::SAMLc);
+}
 // Never move on; they keep the Tag current so that Backspace only steps back when empty.
-void TMainForm::SAMDataChange() { FieldChanged(this, &M::SAMData); }
-void TMainForm::SAMLeChange() { FieldChanged(this, &M::SAMLe); }
+void TMainForm::SAMDataChange() {
+    FieldChanged(this, &M::SAMData);
+}
+void TMainForm::SAMLeChange() {
+    FieldChanged(this, &M::SAMLe);
+}
 
-void TMainForm::SAMCLAExit() { apdu::FieldExit(SAMCLA); }
-void TMainForm::SAMINSExit() { apdu::FieldExit(SAMINS); }
-void TMainForm::SAMP1Exit() { apdu::FieldExit(SAMP1); }
-void TMainForm::SAMP2Exit() { apdu::FieldExit(SAMP2); }
-void TMainForm::SAMLcExit() { apdu::FieldExit(SAMLc); }
-void TMainForm::SAMDataExit() { apdu::FieldExit(SAMData); }
-void TMainForm::SAMLeExit() { apdu::FieldExit(SAMLe); }
+void TMainForm::SAMCLAExit() {
+    apdu::FieldExit(SAMCLA);
+}
+void TMainForm::SAMINSExit() {
+    apdu::FieldExit(SAMINS);
+}
+void TMainForm::SAMP1Exit() {
+    apdu::FieldExit(SAMP1);
+}
+void TMainForm::SAMP2Exit() {
+    apdu::FieldExit(SAMP2);
+}
+void TMainForm::SAMLcExit() {
+    apdu::FieldExit(SAMLc);
+}
+void TMainForm::SAMDataExit() {
+    apdu::FieldExit(SAMData);
+}
+void TMainForm::SAMLeExit() {
+    apdu::FieldExit(SAMLe);
+}
 
-void TMainForm::SAMINSKeyDown(uint16_t& key) { FieldKeyDown(this, &M::SAMINS, key); }
-void TMainForm::SAMP1KeyDown(uint16_t& key) { FieldKeyDown(this, &M::SAMP1, key); }
-void TMainForm::SAMP2KeyDown(uint16_t& key) { FieldKeyDown(this, &M::SAMP2, key); }
-void TMainForm::SAMLcKeyDown(uint16_t& key) { FieldKeyDown(this, &M::SAMLc, key); }
-void TMainForm::SAMDataKeyDown(uint16_t& key) { FieldKeyDown(this, &M::SAMData, key); }
-void TMainForm::SAMLeKeyDown(uint16_t& key) { FieldKeyDown(this, &M::SAMLe, key); }
+void TMainForm::SAMINSKeyDown(uint16_t& key) {
+    FieldKeyDown(this, &M::SAMINS, key);
+}
+void TMainForm::SAMP1KeyDown(uint16_t& key) {
+    FieldKeyDown(this, &M::SAMP1, key);
+}
+void TMainForm::SAMP2KeyDown(uint16_t& key) {
+    FieldKeyDown(this, &M::SAMP2, key);
+}
+void TMainForm::SAMLcKeyDown(uint16_t& key) {
+    FieldKeyDown(this, &M::SAMLc, key);
+}
+void TMainForm::SAMDataKeyDown(uint16_t& key) {
+    FieldKeyDown(this, &M::SAMData, key);
+}
+void TMainForm::SAMLeKeyDown(uint16_t& key) {
+    FieldKeyDown(this, &M::SAMLe, key);
+}

@@ -16,50 +16,40 @@ const QString ReaderNamePrefix = QStringLiteral("Reader Name: ");
 // ends on an empty name inside it, whatever the library wrote.
 constexpr uint32_t NamesGuard = 2;
 
-void ShowTrackingPicture(bool insert)
-{
-    if (CardStatusDlg == nullptr)
-        return;
+void ShowTrackingPicture(bool insert) {
+    if (CardStatusDlg == nullptr) return;
     CardStatusDlg->ImgInsertCard->setVisible(insert);
     CardStatusDlg->ImgEjectCard->setVisible(!insert);
     // Not TForm::Show: that activates the window, and the main window must keep the input.
     CardStatusDlg->show();
 }
 
-void HideTracking()
-{
-    if (CardStatusDlg != nullptr)
-        CardStatusDlg->Hide();
+void HideTracking() {
+    if (CardStatusDlg != nullptr) CardStatusDlg->Hide();
 }
 
-void ShowBox(const QString& text)
-{
+void ShowBox(const QString& text) {
     Application->MessageBox(text, QString(), MB_OK);
 }
 
 }  // namespace
 
-void* TMainForm::ZeroAlloc(uint32_t size)
-{
+void* TMainForm::ZeroAlloc(uint32_t size) {
     return AllocateZeroed(size);
 }
 
-bool TMainForm::HasSelectedReader() const
-{
+bool TMainForm::HasSelectedReader() const {
     return SelectedReader >= 0 && static_cast<uint32_t>(SelectedReader) < ReaderCount;
 }
 
-QString TMainForm::ReaderNameCaption(int reader) const
-{
-    if (reader < 0 || static_cast<uint32_t>(reader) >= ReaderCount)
-        return ReaderNamePrefix;
+QString TMainForm::ReaderNameCaption(int reader) const {
+    if (reader < 0 || static_cast<uint32_t>(reader) >= ReaderCount) return ReaderNamePrefix;
     // The caption is a 128-byte text: longer names are cut to the 114 characters that fit.
     const int room = ReaderCaptionSize - 1 - ReaderNamePrefix.size();
     return ReaderNamePrefix + QString::fromLatin1(ReaderStates[reader].szReader).left(room);
 }
 
-bool TMainForm::InitReaders()
-{
+bool TMainForm::InitReaders() {
     ContextHandle = 0;
     if (CwEstablishContext(0, nullptr, nullptr, &ContextHandle) != 0) {
         ShowBox("Establish Context Fail!");
@@ -104,10 +94,8 @@ bool TMainForm::InitReaders()
 
 void TMainForm::NoReaderFound() {}
 
-bool TMainForm::RefreshCardStatus()
-{
-    if (!HasSelectedReader())
-        return false;
+bool TMainForm::RefreshCardStatus() {
+    if (!HasSelectedReader()) return false;
     if (CwGetStatusChange(ContextHandle, CW_INFINITE, &ReaderStates[SelectedReader], 1) != 0)
         return false;
     if (ReaderStates[SelectedReader].dwEventState & CardInReader) {
@@ -119,12 +107,9 @@ bool TMainForm::RefreshCardStatus()
     return true;
 }
 
-bool TMainForm::ConnectCard()
-{
-    if (ConnectRetries >= 3)
-        return false;
-    if (!HasSelectedReader())
-        return false;
+bool TMainForm::ConnectCard() {
+    if (ConnectRetries >= 3) return false;
+    if (!HasSelectedReader()) return false;
     ConnectFailed = 0;
     CW_READERSTATE& state = ReaderStates[SelectedReader];
     CwGetStatusChange(ContextHandle, CW_INFINITE, &state, 1);
@@ -142,10 +127,8 @@ bool TMainForm::ConnectCard()
     return false;
 }
 
-bool TMainForm::DisconnectCard()
-{
-    if (!HasSelectedReader())
-        return false;
+bool TMainForm::DisconnectCard() {
+    if (!HasSelectedReader()) return false;
     const uint32_t code = CwDisconnect(CardHandles[SelectedReader], CW_EJECT_CARD);
     if (code != 0) {
         ScardRespon->Append("Disconnect Card Fail, return code=0x" + IntToHex(code, 16));
@@ -159,21 +142,18 @@ bool TMainForm::DisconnectCard()
     return true;
 }
 
-bool TMainForm::ReleaseContext()
-{
+bool TMainForm::ReleaseContext() {
     return CwReleaseContext(ContextHandle) == 0;
 }
 
-void TMainForm::LogConnectSuccess()
-{
+void TMainForm::LogConnectSuccess() {
     ConnectBtn->setEnabled(false);
     DisconnectButton->setEnabled(true);
     ScardRespon->Append("Connect Success");
     ScardRespon->Append("");
 }
 
-void TMainForm::ApplyProtocolByBit()
-{
+void TMainForm::ApplyProtocolByBit() {
     const uint32_t protocol = ActiveProtocols[SelectedReader];
     if (protocol & CW_PROTOCOL_T0) {
         Protocol->SetCaption("T=0");
@@ -192,33 +172,30 @@ void TMainForm::ApplyProtocolByBit()
     }
 }
 
-void TMainForm::ApplyProtocolByValue()
-{
+void TMainForm::ApplyProtocolByValue() {
     switch (ActiveProtocols[SelectedReader]) {
-    case CW_PROTOCOL_T0:
-        Protocol->SetCaption("T0");
-        SetT0Layout();
-        PageCtrl->SetActivePage(SCardSheet);
-        break;
-    case CW_PROTOCOL_T1:
-        Protocol->SetCaption("T1");
-        SetT1Layout();
-        PageCtrl->SetActivePage(SCardSheet);
-        break;
-    case CW_PROTOCOL_MEMORY:
-        Protocol->SetCaption("Memory Card");
-        break;
-    default:
-        Protocol->SetCaption("");
-        break;
+        case CW_PROTOCOL_T0:
+            Protocol->SetCaption("T0");
+            SetT0Layout();
+            PageCtrl->SetActivePage(SCardSheet);
+            break;
+        case CW_PROTOCOL_T1:
+            Protocol->SetCaption("T1");
+            SetT1Layout();
+            PageCtrl->SetActivePage(SCardSheet);
+            break;
+        case CW_PROTOCOL_MEMORY:
+            Protocol->SetCaption("Memory Card");
+            break;
+        default:
+            Protocol->SetCaption("");
+            break;
     }
 }
 
-void TMainForm::ConnectTimerTimer()
-{
+void TMainForm::ConnectTimerTimer() {
     // No listed reader: nothing to track.
-    if (!HasSelectedReader())
-        return;
+    if (!HasSelectedReader()) return;
     RefreshCardStatus();
     if (WaitForCard == 1) {
         if (CardPresent == 0) {
@@ -227,8 +204,7 @@ void TMainForm::ConnectTimerTimer()
         } else {
             HideTracking();
         }
-        if (CardConnected == 1)
-            return;
+        if (CardConnected == 1) return;
         if (ConnectCard()) {
             ConnectRetries = 0;
             LogConnectSuccess();
@@ -249,13 +225,10 @@ void TMainForm::ConnectTimerTimer()
     }
 }
 
-void TMainForm::ConnectBtnClick()
-{
+void TMainForm::ConnectBtnClick() {
     RefreshCardStatus();
-    if (!AutoConnect->Checked())
-        WaitForCard = 1;
-    if (WaitForCard != 1 || CardConnected == 1)
-        return;
+    if (!AutoConnect->Checked()) WaitForCard = 1;
+    if (WaitForCard != 1 || CardConnected == 1) return;
     if (ConnectCard()) {
         LogConnectSuccess();
         ApplyProtocolByValue();
@@ -265,52 +238,45 @@ void TMainForm::ConnectBtnClick()
     }
 }
 
-void TMainForm::DisconnectButtonClick()
-{
-    if (CardConnected == 0)
-        return;
+void TMainForm::DisconnectButtonClick() {
+    if (CardConnected == 0) return;
     DisconnectCard();
     DisconnectButton->setEnabled(false);
     ConnectBtn->setEnabled(true);
 }
 
-void TMainForm::GetRdrTypeClick()
-{
+void TMainForm::GetRdrTypeClick() {
     if (!HasSelectedReader()) {
         ShowMessage("No Reader Found");
         return;
     }
     ReaderTypeLength = 16;
-    const uint32_t code = CwGetReaderType(CardHandles[SelectedReader], ReaderType, &ReaderTypeLength);
+    const uint32_t code =
+        CwGetReaderType(CardHandles[SelectedReader], ReaderType, &ReaderTypeLength);
     if (code != 0) {
         ShowMessage("Get Reader Type Fail,return code=0x" + IntToHex(code, 16));
         return;
     }
     // At most the 16 bytes offered, whatever length came back.
-    if (ReaderTypeLength > 16)
-        ReaderTypeLength = 16;
+    if (ReaderTypeLength > 16) ReaderTypeLength = 16;
     ReaderType[ReaderTypeLength] = 0;
     ShowMessage("Reader Type : " + QString::fromLatin1(reinterpret_cast<const char*>(ReaderType)));
 }
 
-void TMainForm::SelectBtnClick()
-{
+void TMainForm::SelectBtnClick() {
     ConnectTimer->SetEnabled(false);
     HideTracking();
     SelectDlg->Show();
     SetEnabled(false);
 }
 
-void TMainForm::AutoConnectClick()
-{
+void TMainForm::AutoConnectClick() {
     AutoConnect->SetChecked(!AutoConnect->Checked());
     ConnectTimer->SetEnabled(AutoConnect->Checked());
-    if (CardStatusDlg != nullptr && CardStatusDlg->Visible())
-        CardStatusDlg->Hide();
+    if (CardStatusDlg != nullptr && CardStatusDlg->Visible()) CardStatusDlg->Hide();
 }
 
-void TMainForm::PageCtrlChange()
-{
+void TMainForm::PageCtrlChange() {
     if (PageCtrl->ActivePage() == VantuSheet1) {
         ConnectTimer->SetEnabled(false);
         HideTracking();

@@ -5,8 +5,7 @@
 #include "SelectForm.h"
 #include "ZorForm.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     TApplication application(argc, argv);
     try {
         Application->Initialize();

@@ -17,7 +17,7 @@ enum DeviceResult : int32_t {
 };
 
 class CDevice {
-public:
+  public:
     CDevice();
     ~CDevice();
     CDevice(const CDevice&) = delete;
@@ -41,7 +41,7 @@ public:
     uint8_t OutBuffer[1024];
     DWORD BytesReturned;
 
-private:
+  private:
     // Event of the request AsynchIO left pending; released once the request is over.
     HANDLE PendingEvent = 0;
     void ReleasePendingEvent();

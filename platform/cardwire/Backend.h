@@ -11,7 +11,7 @@
 namespace cardwire {
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     virtual uint32_t EstablishContext(uint32_t scope, CWCONTEXT* context) = 0;
@@ -42,8 +42,8 @@ public:
                                           uint32_t length) = 0;
     virtual uint32_t SLE4442Verify(CWHANDLE card, uint8_t psc1, uint8_t psc2, uint8_t psc3) = 0;
 
-    virtual uint32_t SLE4428WriteWithProtect(CWHANDLE card, const uint8_t* data,
-                                             uint32_t address, uint32_t length) = 0;
+    virtual uint32_t SLE4428WriteWithProtect(CWHANDLE card, const uint8_t* data, uint32_t address,
+                                             uint32_t length) = 0;
     virtual uint32_t SLE4428WriteMain(CWHANDLE card, const uint8_t* data, uint32_t address,
                                       uint32_t length) = 0;
     virtual uint32_t SLE4428WriteProtectCompare(CWHANDLE card, const uint8_t* data,
@@ -79,8 +79,8 @@ public:
 
     virtual uint32_t I2CRead(CWHANDLE card, uint8_t command, uint32_t address, uint8_t* buffer,
                              uint32_t* length, uint8_t dummy, uint8_t addressBytes) = 0;
-    virtual uint32_t I2CWrite(CWHANDLE card, uint8_t command, uint32_t address,
-                              const uint8_t* data, uint32_t length, uint8_t addressBytes) = 0;
+    virtual uint32_t I2CWrite(CWHANDLE card, uint8_t command, uint32_t address, const uint8_t* data,
+                              uint32_t length, uint8_t addressBytes) = 0;
 };
 
 // Made by bench_backend.cpp and pcsc_backend.cpp.

@@ -110,8 +110,8 @@ CARDWIRE_API uint32_t CwReleaseContext(CWCONTEXT context);
 CARDWIRE_API uint32_t CwListReaders(CWCONTEXT context, const char* groups, char* readers,
                                     uint32_t* readersLength);
 /* 141: returns at once for a record whose current state differs from the reader's. */
-CARDWIRE_API uint32_t CwGetStatusChange(CWCONTEXT context, uint32_t timeout,
-                                        CW_READERSTATE* states, uint32_t count);
+CARDWIRE_API uint32_t CwGetStatusChange(CWCONTEXT context, uint32_t timeout, CW_READERSTATE* states,
+                                        uint32_t count);
 /* 144 */
 CARDWIRE_API uint32_t CwConnect(CWCONTEXT context, const char* reader, uint32_t shareMode,
                                 uint32_t preferredProtocols, CWHANDLE* card,
@@ -121,8 +121,7 @@ CARDWIRE_API uint32_t CwDisconnect(CWHANDLE card, uint32_t disposition);
 /* 153: in: the response capacity, out: the response length. */
 CARDWIRE_API uint32_t CwTransmit(CWHANDLE card, const CW_IO_REQUEST* sendPci,
                                  const uint8_t* sendBuffer, uint32_t sendLength,
-                                 CW_IO_REQUEST* recvPci, uint8_t* recvBuffer,
-                                 uint32_t* recvLength);
+                                 CW_IO_REQUEST* recvPci, uint8_t* recvBuffer, uint32_t* recvLength);
 /* 102: in: the text capacity, out: the number of text bytes (not zero-terminated). */
 CARDWIRE_API uint32_t CwGetReaderType(CWHANDLE card, uint8_t* text, uint32_t* textLength);
 
@@ -136,13 +135,13 @@ CARDWIRE_API uint32_t CwSLE4442WriteMain(CWHANDLE card, const uint8_t* data, uin
 /* 4: the 4 bytes of the protection memory. */
 CARDWIRE_API uint32_t CwSLE4442ReadProtect(CWHANDLE card, uint8_t* buffer4);
 /* 5 */
-CARDWIRE_API uint32_t CwSLE4442WriteProtect(CWHANDLE card, const uint8_t* data,
-                                            uint32_t address, uint32_t length);
+CARDWIRE_API uint32_t CwSLE4442WriteProtect(CWHANDLE card, const uint8_t* data, uint32_t address,
+                                            uint32_t length);
 /* 6: the 4 bytes of the security memory (error counter, PSC). */
 CARDWIRE_API uint32_t CwSLE4442ReadSecurity(CWHANDLE card, uint8_t* buffer4);
 /* 7 */
-CARDWIRE_API uint32_t CwSLE4442WriteSecurity(CWHANDLE card, const uint8_t* data,
-                                             uint32_t address, uint32_t length);
+CARDWIRE_API uint32_t CwSLE4442WriteSecurity(CWHANDLE card, const uint8_t* data, uint32_t address,
+                                             uint32_t length);
 /* 8: the three PSC bytes. */
 CARDWIRE_API uint32_t CwSLE4442Verify(CWHANDLE card, uint8_t psc1, uint8_t psc2, uint8_t psc3);
 
@@ -205,9 +204,8 @@ CARDWIRE_API uint32_t CwSLE4436VerifyTransport(CWHANDLE card, uint8_t code1, uin
 
 /* ---- I2C memory cards ---- */
 /* 90 */
-CARDWIRE_API uint32_t CwI2CRead(CWHANDLE card, uint8_t command, uint32_t address,
-                                uint8_t* buffer, uint32_t* length, uint8_t dummy,
-                                uint8_t addressBytes);
+CARDWIRE_API uint32_t CwI2CRead(CWHANDLE card, uint8_t command, uint32_t address, uint8_t* buffer,
+                                uint32_t* length, uint8_t dummy, uint8_t addressBytes);
 /* 91 */
 CARDWIRE_API uint32_t CwI2CWrite(CWHANDLE card, uint8_t command, uint32_t address,
                                  const uint8_t* data, uint32_t length, uint8_t addressBytes);

@@ -45,7 +45,7 @@ bool AttributeMissing(LONG rv) {
 }
 
 class PcscBackend final : public Backend {
-public:
+  public:
     uint32_t EstablishContext(uint32_t scope, CWCONTEXT* context) override {
         if (context == nullptr) {
             return CW_E_INVALID_PARAMETER;
@@ -221,8 +221,8 @@ public:
             DWORD length = sizeof(attribute);
             const LONG rv = SCardGetAttrib(entry->handle, tag, attribute, &length);
             if (rv == SCARD_S_SUCCESS) {
-                const auto type = pcsc::AttributeText(
-                    attribute, std::min<size_t>(length, sizeof(attribute)));
+                const auto type =
+                    pcsc::AttributeText(attribute, std::min<size_t>(length, sizeof(attribute)));
                 if (!type.empty()) {
                     return pcsc::PutReaderType(type, text, textLength);
                 }
@@ -300,8 +300,7 @@ public:
     uint32_t SLE4442WriteSecurity(CWHANDLE card, const uint8_t*, uint32_t, uint32_t) override {
         return Unsupported(card);
     }
-    uint32_t SLE4428WriteWithProtect(CWHANDLE card, const uint8_t*, uint32_t,
-                                     uint32_t) override {
+    uint32_t SLE4428WriteWithProtect(CWHANDLE card, const uint8_t*, uint32_t, uint32_t) override {
         return Unsupported(card);
     }
     uint32_t SLE4428WriteProtectCompare(CWHANDLE card, const uint8_t*, uint32_t,
@@ -315,9 +314,7 @@ public:
     uint32_t SLE4404ReadUser(CWHANDLE card, uint8_t*, uint32_t, uint32_t*) override {
         return Unsupported(card);
     }
-    uint32_t SLE4404Erase(CWHANDLE card, uint32_t, uint32_t) override {
-        return Unsupported(card);
-    }
+    uint32_t SLE4404Erase(CWHANDLE card, uint32_t, uint32_t) override { return Unsupported(card); }
     uint32_t SLE4404WriteUser(CWHANDLE card, const uint8_t*, uint32_t, uint32_t) override {
         return Unsupported(card);
     }
@@ -335,7 +332,7 @@ public:
         return Unsupported(card);
     }
 
-private:
+  private:
     // Ids are never 0 (the console's "no handle") and never one still in use.
     uint32_t NewId() {
         do {
@@ -369,10 +366,9 @@ private:
             const SCARD_IO_REQUEST send = NativePci(static_cast<uint32_t>(protocol));
             response->assign(MAX_BUFFER_SIZE, 0);
             DWORD length = response->size();
-            const LONG rv = SCardTransmit(handle, &send, command.data(), command.size(),
-                                          nullptr, response->data(), &length);
-            response->resize(rv == SCARD_S_SUCCESS ? std::min<size_t>(length, MAX_BUFFER_SIZE)
-                                                   : 0);
+            const LONG rv = SCardTransmit(handle, &send, command.data(), command.size(), nullptr,
+                                          response->data(), &length);
+            response->resize(rv == SCARD_S_SUCCESS ? std::min<size_t>(length, MAX_BUFFER_SIZE) : 0);
             return Status(rv);
         };
     }
@@ -391,8 +387,7 @@ private:
 
     uint32_t Verify(CWHANDLE card, const uint8_t* code, uint32_t count) {
         const auto entry = FindCard(card);
-        return entry ? pcsc::StorageVerify(ExchangeWith(*entry), code, count)
-                     : CW_E_INVALID_HANDLE;
+        return entry ? pcsc::StorageVerify(ExchangeWith(*entry), code, count) : CW_E_INVALID_HANDLE;
     }
 
     uint32_t Unsupported(CWHANDLE card) {

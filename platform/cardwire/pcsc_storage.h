@@ -33,8 +33,7 @@ uint32_t StatusForSw(uint8_t sw1, uint8_t sw2);
 // Reads *length bytes from address into buffer, *length set to the bytes read: fewer when
 // the card ends its memory early (short data or 62 82). The buffer is written only on
 // success.
-uint32_t StorageRead(const Exchange& exchange, uint32_t address, uint8_t* buffer,
-                     uint32_t* length);
+uint32_t StorageRead(const Exchange& exchange, uint32_t address, uint8_t* buffer, uint32_t* length);
 // Writes length bytes at address.
 uint32_t StorageWrite(const Exchange& exchange, const uint8_t* data, uint32_t address,
                       uint32_t length);

@@ -85,8 +85,8 @@ uint32_t CheckReaderStates(const CW_READERSTATE* states, uint32_t count) {
 void PutReaderState(const NativeState& from, CW_READERSTATE* to) {
     to->dwEventState = static_cast<uint32_t>(from.eventState);
     const size_t held = from.atr == nullptr ? 0 : from.atrCapacity;
-    const size_t length = static_cast<size_t>(
-        std::min<uint64_t>({from.atrLength, held, sizeof(to->rgbAtr)}));
+    const size_t length =
+        static_cast<size_t>(std::min<uint64_t>({from.atrLength, held, sizeof(to->rgbAtr)}));
     if (length > 0) {
         std::memcpy(to->rgbAtr, from.atr, length);
     }
@@ -115,7 +115,8 @@ std::string_view AttributeText(const uint8_t* attribute, size_t length) {
     }
     const auto* text = reinterpret_cast<const char*>(attribute);
     const void* zero = std::memchr(text, '\0', length);
-    return {text, zero == nullptr ? length : static_cast<size_t>(static_cast<const char*>(zero) - text)};
+    return {text,
+            zero == nullptr ? length : static_cast<size_t>(static_cast<const char*>(zero) - text)};
 }
 
 uint32_t PutReaderType(std::string_view type, uint8_t* text, uint32_t* textLength) {

@@ -35,7 +35,7 @@ struct Reply {
 };
 
 class Driver {
-public:
+  public:
     virtual ~Driver() = default;
     // 0 accepts the open; any other value is the Windows error CreateFileA reports.
     virtual DWORD Open(HANDLE /*file*/) { return ERROR_SUCCESS; }

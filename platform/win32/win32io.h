@@ -80,8 +80,8 @@ WIN32IO_API HANDLE CreateEventA(const void* eventAttributes, BOOL manualReset, B
 WIN32IO_API BOOL SetEvent(HANDLE event);
 WIN32IO_API BOOL ResetEvent(HANDLE event);
 WIN32IO_API DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
-WIN32IO_API BOOL GetOverlappedResult(HANDLE device, OVERLAPPED* overlapped,
-                                     DWORD* bytesTransferred, BOOL wait);
+WIN32IO_API BOOL GetOverlappedResult(HANDLE device, OVERLAPPED* overlapped, DWORD* bytesTransferred,
+                                     BOOL wait);
 WIN32IO_API BOOL CancelIo(HANDLE device);
 /* Cancels one request of the handle (all of them when overlapped is null). */
 WIN32IO_API BOOL CancelIoEx(HANDLE device, OVERLAPPED* overlapped);

@@ -18,31 +18,27 @@
 #include "vcl.h"
 
 template <class F>
-void CreateWithGlobal(F*& global)
-{
+void CreateWithGlobal(F*& global) {
     void* raw = ::operator new(sizeof(F));
     global = static_cast<F*>(raw);
     new (raw) F();
 }
 
 template <class F>
-void DestroyGlobal(F*& global)
-{
+void DestroyGlobal(F*& global) {
     delete global;
     global = nullptr;
 }
 
 // The five windows and the recording presenter, over whatever card library is linked.
 class WindowsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         SetZeroAllocator(nullptr);
         previous_ = SetMessagePresenter(&boxes);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         DestroyGlobal(CardStatusDlg);
         DestroyGlobal(MemDataDlg);
         DestroyGlobal(SelectDlg);
@@ -53,8 +49,7 @@ protected:
     }
 
     // Start-up: the five windows in their order.
-    void Start()
-    {
+    void Start() {
         CreateWithGlobal(MainForm);
         CreateWithGlobal(FrmAbout);
         CreateWithGlobal(SelectDlg);
@@ -67,27 +62,25 @@ protected:
 
     RecordingPresenter boxes;
 
-private:
+  private:
     MessagePresenter* previous_ = nullptr;
 };
 
 // The application object lives for the whole test run.
 class ConsoleEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
+  public:
+    void SetUp() override {
         static int argc = 1;
         static char name[] = "console_test";
         static char* argv[] = {name, nullptr};
         application_ = new TApplication(argc, argv);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         delete application_;
         application_ = nullptr;
     }
 
-private:
+  private:
     TApplication* application_ = nullptr;
 };
 

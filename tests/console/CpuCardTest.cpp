@@ -11,29 +11,24 @@ using cwrec::script;
 const QString Blanks12(12, QLatin1Char(' '));
 
 class CpuCardTest : public ConsoleTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         ConsoleTest::SetUp();
         StartWithOneReader();
     }
 
-    void SetFields(const QStringList& texts)
-    {
-        TMaskEdit* fields[] = {MainForm->CLA, MainForm->INS, MainForm->P1, MainForm->P2,
+    void SetFields(const QStringList& texts) {
+        TMaskEdit* fields[] = {MainForm->CLA, MainForm->INS,  MainForm->P1, MainForm->P2,
                                MainForm->Lc,  MainForm->DATA, MainForm->Le};
-        for (int i = 0; i < 7; ++i)
-            fields[i]->SetText(i < texts.size() ? texts[i] : QString());
+        for (int i = 0; i < 7; ++i) fields[i]->SetText(i < texts.size() ? texts[i] : QString());
     }
 
-    std::vector<uint8_t> Sent() const
-    {
+    std::vector<uint8_t> Sent() const {
         const auto calls = cwrec::CallsOf(153);
         return calls.empty() ? std::vector<uint8_t>{} : calls.back().data;
     }
 
-    void Activate()
-    {
+    void Activate() {
         MainForm->show();
         MainForm->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
@@ -41,29 +36,24 @@ protected:
 };
 
 // The next widget that Tab reaches.
-QWidget* NextTabStop(QWidget* widget)
-{
+QWidget* NextTabStop(QWidget* widget) {
     QWidget* next = widget->nextInFocusChain();
-    while (next != widget && !(next->focusPolicy() & Qt::TabFocus))
-        next = next->nextInFocusChain();
+    while (next != widget && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
     return next;
 }
 
-std::vector<uint8_t> Counting(int n)
-{
+std::vector<uint8_t> Counting(int n) {
     std::vector<uint8_t> bytes(n);
-    for (int i = 0; i < n; ++i)
-        bytes[i] = static_cast<uint8_t>(i + 1);
+    for (int i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i + 1);
     return bytes;
 }
 
-TEST_F(CpuCardTest, PageHasItsFields)
-{
+TEST_F(CpuCardTest, PageHasItsFields) {
     struct Field {
         const char* name;
         int maxLength;
     };
-    const Field fields[] = {{"CLA", 0}, {"INS", 2}, {"P1", 2}, {"P2", 2},
+    const Field fields[] = {{"CLA", 0}, {"INS", 2},  {"P1", 2}, {"P2", 2},
                             {"Lc", 6},  {"DATA", 0}, {"Le", 6}};
     QWidget* previous = nullptr;
     for (const Field& f : fields) {
@@ -96,8 +86,7 @@ struct ResponseCase {
     QStringList rows;
 };
 
-TEST_F(CpuCardTest, ResponseIsLoggedSixteenBytesALine)
-{
+TEST_F(CpuCardTest, ResponseIsLoggedSixteenBytesALine) {
     const std::string row16 = BytesToHexText(Counting(16).data(), 16);
     const auto all = Counting(33);
     const ResponseCase cases[] = {
@@ -123,8 +112,7 @@ TEST_F(CpuCardTest, ResponseIsLoggedSixteenBytesALine)
     }
 }
 
-TEST_F(CpuCardTest, PresetThenSendGivesTheFiveByteCommand)
-{
+TEST_F(CpuCardTest, PresetThenSendGivesTheFiveByteCommand) {
     ConnectByTick(CW_PROTOCOL_T1);
     Log()->Clear();
     MainForm->DATA->SetText("1122");
@@ -159,16 +147,18 @@ struct ParseCase {
     std::vector<uint8_t> sent;
 };
 
-TEST_F(CpuCardTest, FieldsBecomeTheCommandAsTyped)
-{
+TEST_F(CpuCardTest, FieldsBecomeTheCommandAsTyped) {
     const ParseCase cases[] = {
         {"fourBytes", {"80", "CA", "9F", "7F"}, {0x80, 0xCA, 0x9F, 0x7F}},
         {"threeCharacterData", {"00", "D6", "00", "00", "01", "ABC"}, {0, 0xD6, 0, 0, 1, 0xAB}},
         {"threeCharacterCla", {"123", "B0", "00", "00"}, {0x12, 0xB0, 0, 0}},
         {"oddLcDropped", {"00", "B0", "00", "00", "080"}, {0, 0xB0, 0, 0, 0x08}},
-        {"allSeven", {"00", "B0", "01", "02", "0102", "AABB", "10"},
+        {"allSeven",
+         {"00", "B0", "01", "02", "0102", "AABB", "10"},
          {0, 0xB0, 1, 2, 1, 2, 0xAA, 0xBB, 0x10}},
-        {"threeByteLc", {"00", "B0", "00", "00", "000002", "CCDD"}, {0, 0xB0, 0, 0, 0, 0, 2, 0xCC, 0xDD}},
+        {"threeByteLc",
+         {"00", "B0", "00", "00", "000002", "CCDD"},
+         {0, 0xB0, 0, 0, 0, 0, 2, 0xCC, 0xDD}},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,8 +169,7 @@ TEST_F(CpuCardTest, FieldsBecomeTheCommandAsTyped)
     }
 }
 
-TEST_F(CpuCardTest, HiddenLeUnderT0IsStillSent)
-{
+TEST_F(CpuCardTest, HiddenLeUnderT0IsStillSent) {
     ConnectByTick(CW_PROTOCOL_T0);
     ASSERT_TRUE(MainForm->Le->isHidden());
     SetFields({"00", "C0", "00", "00", "10", "", "20"});
@@ -194,8 +183,7 @@ struct ErrorCase {
     const char* box;
 };
 
-TEST_F(CpuCardTest, InputErrorsShowABoxAndLogNothing)
-{
+TEST_F(CpuCardTest, InputErrorsShowABoxAndLogNothing) {
     const ErrorCase cases[] = {
         {{"", "", "", ""}, "CLA Empty!"},
         {{"00", "", "", ""}, "INS Empty!"},
@@ -225,8 +213,7 @@ TEST_F(CpuCardTest, InputErrorsShowABoxAndLogNothing)
     }
 }
 
-TEST_F(CpuCardTest, CommandLongerThanTheBufferIsRefused)
-{
+TEST_F(CpuCardTest, CommandLongerThanTheBufferIsRefused) {
     // 4 header bytes and 1020 data bytes fill the 1024 exactly.
     SetFields({"00", "D6", "00", "00", "", QString(2040, QLatin1Char('A'))});
     EXPECT_TRUE(MainForm->SendApdu());
@@ -250,8 +237,7 @@ TEST_F(CpuCardTest, CommandLongerThanTheBufferIsRefused)
     }
 }
 
-TEST_F(CpuCardTest, ResponseLengthIsNeverTakenPastTheBuffer)
-{
+TEST_F(CpuCardTest, ResponseLengthIsNeverTakenPastTheBuffer) {
     script().response = std::vector<uint8_t>(1024, 0x5A);
     script().deliveredLength[153] = 5000;
     SetFields({"00", "B0", "00", "00"});
@@ -263,8 +249,7 @@ TEST_F(CpuCardTest, ResponseLengthIsNeverTakenPastTheBuffer)
     EXPECT_EQ(lines[4 + 64], "");
 }
 
-TEST_F(CpuCardTest, FailingTransmitShowsTheBoxBeforeTheLine)
-{
+TEST_F(CpuCardTest, FailingTransmitShowsTheBoxBeforeTheLine) {
     bool checked = false;
     boxes.WhileOpen = [&](const QString& text) {
         EXPECT_EQ(text, "Send Data To Card Fail!");
@@ -286,8 +271,7 @@ TEST_F(CpuCardTest, FailingTransmitShowsTheBoxBeforeTheLine)
     EXPECT_EQ(MainForm->CLA->Text(), "00");
 }
 
-TEST_F(CpuCardTest, SendIsIgnoredWhileBusy)
-{
+TEST_F(CpuCardTest, SendIsIgnoredWhileBusy) {
     SetFields({"00", "A4", "04", "00"});
     MainForm->Busy = 1;
     MainForm->SCardSend->click();
@@ -299,15 +283,13 @@ TEST_F(CpuCardTest, SendIsIgnoredWhileBusy)
     EXPECT_EQ(cwrec::CallsOf(153).size(), 1u);
 }
 
-TEST_F(CpuCardTest, ClearEmptiesTheLog)
-{
+TEST_F(CpuCardTest, ClearEmptiesTheLog) {
     Log()->Append("x");
     MainForm->ScardClear->click();
     EXPECT_EQ(Log()->LineCount(), 0);
 }
 
-TEST_F(CpuCardTest, OneCharacterIsCompletedWhenTheFieldLosesFocus)
-{
+TEST_F(CpuCardTest, OneCharacterIsCompletedWhenTheFieldLosesFocus) {
     Activate();
     MainForm->CLA->setFocus();
     QTest::keyClick(MainForm->CLA, Qt::Key_5);
@@ -346,8 +328,7 @@ TEST_F(CpuCardTest, OneCharacterIsCompletedWhenTheFieldLosesFocus)
     }
 }
 
-TEST_F(CpuCardTest, TypingTheSecondCharacterMovesToTheNextField)
-{
+TEST_F(CpuCardTest, TypingTheSecondCharacterMovesToTheNextField) {
     Activate();
     MainForm->CLA->setFocus();
     QTest::keyClicks(MainForm->CLA, "a");
@@ -373,8 +354,7 @@ TEST_F(CpuCardTest, TypingTheSecondCharacterMovesToTheNextField)
     EXPECT_EQ(MainForm->INS->Text(), "A4");
 }
 
-TEST_F(CpuCardTest, LcMovesOnAtItsCurrentMaximum)
-{
+TEST_F(CpuCardTest, LcMovesOnAtItsCurrentMaximum) {
     struct Case {
         uint32_t protocol;
         const char* typed;
@@ -400,8 +380,7 @@ TEST_F(CpuCardTest, LcMovesOnAtItsCurrentMaximum)
     }
 }
 
-TEST_F(CpuCardTest, SettingTwoCharactersAtOnceMovesNothing)
-{
+TEST_F(CpuCardTest, SettingTwoCharactersAtOnceMovesNothing) {
     Activate();
     MainForm->Le->setFocus();
     MainForm->LblReaderName->OnClick();
@@ -411,8 +390,7 @@ TEST_F(CpuCardTest, SettingTwoCharactersAtOnceMovesNothing)
     EXPECT_EQ(MainForm->DATA->Tag, 0);
 }
 
-TEST_F(CpuCardTest, BackspaceInAnEmptyFieldStepsBack)
-{
+TEST_F(CpuCardTest, BackspaceInAnEmptyFieldStepsBack) {
     Activate();
     struct Case {
         TMaskEdit* field;
@@ -446,8 +424,7 @@ TEST_F(CpuCardTest, BackspaceInAnEmptyFieldStepsBack)
 
 // Send checks for no card and no reader: the transmit runs with the selected entry's handle
 // (0 before any connect) and the library's code is reported.
-TEST_F(CpuCardTest, SendWithoutACardOrAReaderReportsTheLibrarysCode)
-{
+TEST_F(CpuCardTest, SendWithoutACardOrAReaderReportsTheLibrarysCode) {
     for (bool readerListed : {true, false}) {
         SCOPED_TRACE(readerListed ? "no card connected" : "no reader listed");
         if (!readerListed) {
@@ -465,9 +442,9 @@ TEST_F(CpuCardTest, SendWithoutACardOrAReaderReportsTheLibrarysCode)
         EXPECT_EQ(cwrec::CallsOf(153)[0].args[0], 0u);
         EXPECT_EQ(cwrec::CallsOf(153)[0].args[1], uint64_t(uintptr_t(&MainForm->IoRequests[0])));
         EXPECT_EQ(boxes.Texts(), QStringList{"Send Data To Card Fail!"});
-        EXPECT_EQ(Lines(), (QStringList{"Send Data (0x0004 bytes) : ", "00 A4 04 00 ",
-                                        "Send Data Fail, return code=0x0000000080100003",
-                                        Blanks12}));
+        EXPECT_EQ(Lines(),
+                  (QStringList{"Send Data (0x0004 bytes) : ", "00 A4 04 00 ",
+                               "Send Data Fail, return code=0x0000000080100003", Blanks12}));
         EXPECT_EQ(MainForm->Busy, 0);
     }
 }

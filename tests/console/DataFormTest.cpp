@@ -9,12 +9,11 @@
 namespace {
 
 class DataFormTest : public MemoryTest {
-protected:
+  protected:
     static QColor TextColour(QWidget* w) { return w->palette().color(QPalette::WindowText); }
 
     // Positions of every control, by name.
-    static std::map<QString, QPoint> Positions()
-    {
+    static std::map<QString, QPoint> Positions() {
         std::map<QString, QPoint> at;
         for (QWidget* w : Dlg()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             at[w->objectName()] = w->pos();
@@ -22,8 +21,7 @@ protected:
     }
 };
 
-TEST_F(DataFormTest, FormAsCreated)
-{
+TEST_F(DataFormTest, FormAsCreated) {
     TMemDataDlg* d = Dlg();
     EXPECT_EQ(d->Caption(), "Data Dialog");
     EXPECT_EQ(d->size(), QSize(345, 292));
@@ -82,12 +80,9 @@ TEST_F(DataFormTest, FormAsCreated)
         int left, top;
     };
     const Edit edits[] = {
-        {"AddrEdit", "0", 5, 32, 40},
-        {"DataLenEdit", "0", 5, 32, 112},
-        {"DataEdit", "", 0, 32, 184},
-        {"CommandEdit", "", 2, -1, -1},
-        {"DummyEdit", "", 2, -1, -1},
-        {"AddrByteNumEdit", "", 2, -1, -1},
+        {"AddrEdit", "0", 5, 32, 40}, {"DataLenEdit", "0", 5, 32, 112},
+        {"DataEdit", "", 0, 32, 184}, {"CommandEdit", "", 2, -1, -1},
+        {"DummyEdit", "", 2, -1, -1}, {"AddrByteNumEdit", "", 2, -1, -1},
     };
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.name);
@@ -99,10 +94,10 @@ TEST_F(DataFormTest, FormAsCreated)
             EXPECT_EQ(edit->pos(), QPoint(e.left, e.top));
         }
     }
-    for (QWidget* i2c : {static_cast<QWidget*>(d->Label3), static_cast<QWidget*>(d->CommandEdit),
-                         static_cast<QWidget*>(d->Label4), static_cast<QWidget*>(d->DummyEdit),
-                         static_cast<QWidget*>(d->Label5),
-                         static_cast<QWidget*>(d->AddrByteNumEdit)})
+    for (QWidget* i2c :
+         {static_cast<QWidget*>(d->Label3), static_cast<QWidget*>(d->CommandEdit),
+          static_cast<QWidget*>(d->Label4), static_cast<QWidget*>(d->DummyEdit),
+          static_cast<QWidget*>(d->Label5), static_cast<QWidget*>(d->AddrByteNumEdit)})
         EXPECT_TRUE(i2c->isHidden()) << i2c->objectName().toStdString();
 
     EXPECT_EQ(d->BitBtn1->text(), "OK");
@@ -119,14 +114,12 @@ TEST_F(DataFormTest, FormAsCreated)
                         d->DataLenEdit, d->DataEdit,  d->BitBtn1,         d->BitBtn2};
     for (size_t i = 1; i < std::size(order); ++i) {
         QWidget* next = order[i - 1]->nextInFocusChain();
-        while (!(next->focusPolicy() & Qt::TabFocus))
-            next = next->nextInFocusChain();
+        while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
         EXPECT_EQ(next, order[i]) << i;
     }
 }
 
-TEST_F(DataFormTest, FirstOpeningOfARangeShowsZeroUntilALengthIsTyped)
-{
+TEST_F(DataFormTest, FirstOpeningOfARangeShowsZeroUntilALengthIsTyped) {
     Open("SLE4442WriteM");
     TMemDataDlg* d = Dlg();
     EXPECT_EQ(d->Caption(), "SLE4442 Write Main Memory");
@@ -153,8 +146,7 @@ TEST_F(DataFormTest, FirstOpeningOfARangeShowsZeroUntilALengthIsTyped)
     EXPECT_EQ(d->DataEdit->MaxLength(), 2);
 }
 
-TEST_F(DataFormTest, OpeningSetsRangesLengthAndLayout)
-{
+TEST_F(DataFormTest, OpeningSetsRangesLengthAndLayout) {
     struct Case {
         const char* button;
         const char* low;
@@ -192,8 +184,7 @@ TEST_F(DataFormTest, OpeningSetsRangesLengthAndLayout)
 }
 
 // Every command button: the ranges and the layout of its code, as the command table gives them.
-TEST_F(DataFormTest, EveryCodeOpensWithItsRangesAndLayout)
-{
+TEST_F(DataFormTest, EveryCodeOpensWithItsRangesAndLayout) {
     struct LayoutGroups {
         bool i2c, address, data, masked, lengthEnabled;
     };
@@ -212,20 +203,20 @@ TEST_F(DataFormTest, EveryCodeOpensWithItsRangesAndLayout)
         int layout;
     };
     const Case cases[] = {
-        {"SLE4442ReadM", 1, 0, 255, 1, 256, 1},    {"SLE4442ReadP", 2, 0, 0, 4, 4, 4},
-        {"SLE4442ReadS", 3, 0, 0, 4, 4, 4},        {"SLE4442WriteM", 4, 0, 255, 1, 256, 2},
-        {"SLE4442WriteP", 5, 0, 31, 1, 32, 2},     {"SLE4442WriteS", 6, 0, 3, 1, 4, 2},
-        {"SLE4442Verify", 7, 0, 0, 3, 3, 3},       {"SLE4428ReadM", 8, 0, 1023, 1, 1024, 1},
-        {"SLE4428ReadP", 9, 0, 1023, 1, 1024, 1},  {"SLE4428WriteM", 10, 0, 1023, 1, 1024, 2},
+        {"SLE4442ReadM", 1, 0, 255, 1, 256, 1},     {"SLE4442ReadP", 2, 0, 0, 4, 4, 4},
+        {"SLE4442ReadS", 3, 0, 0, 4, 4, 4},         {"SLE4442WriteM", 4, 0, 255, 1, 256, 2},
+        {"SLE4442WriteP", 5, 0, 31, 1, 32, 2},      {"SLE4442WriteS", 6, 0, 3, 1, 4, 2},
+        {"SLE4442Verify", 7, 0, 0, 3, 3, 3},        {"SLE4428ReadM", 8, 0, 1023, 1, 1024, 1},
+        {"SLE4428ReadP", 9, 0, 1023, 1, 1024, 1},   {"SLE4428WriteM", 10, 0, 1023, 1, 1024, 2},
         {"SLE4428WriteP", 11, 0, 1023, 1, 1024, 2}, {"SLE4428WritePB", 12, 0, 1023, 1, 1024, 2},
-        {"SLE4428PSC", 13, 0, 0, 2, 2, 3},         {"SLE4404ReadM", 14, 0, 50, 1, 51, 1},
-        {"SLE4404ReadU", 15, 0, 25, 1, 26, 1},     {"SLE4404WriteM", 16, 0, 50, 1, 51, 2},
-        {"SLE4404WriteU", 17, 0, 25, 1, 26, 2},    {"SLE4404EraseM", 18, 0, 50, 1, 51, 1},
-        {"SLE4404VerifyU", 19, 0, 0, 2, 2, 3},     {"SLE4404VerifyM", 20, 0, 0, 4, 4, 3},
-        {"SLE4436ReadM", 21, 0, 47, 1, 48, 1},     {"SLE4436ReadC", 22, 0, 0, 5, 5, 1},
-        {"SLE4436WriteM", 23, 0, 47, 1, 48, 2},    {"SLE4436WriteC", 24, 0, 4, 1, 1, 2},
-        {"SLe4436Reload", 25, 0, 31, 1, 1, 1},     {"SLE4436Verify", 26, 0, 0, 3, 3, 3},
-        {"I2CReadM", 28, 0, 255, 1, 256, 5},       {"I2CWriteM", 29, 0, 255, 1, 256, 6},
+        {"SLE4428PSC", 13, 0, 0, 2, 2, 3},          {"SLE4404ReadM", 14, 0, 50, 1, 51, 1},
+        {"SLE4404ReadU", 15, 0, 25, 1, 26, 1},      {"SLE4404WriteM", 16, 0, 50, 1, 51, 2},
+        {"SLE4404WriteU", 17, 0, 25, 1, 26, 2},     {"SLE4404EraseM", 18, 0, 50, 1, 51, 1},
+        {"SLE4404VerifyU", 19, 0, 0, 2, 2, 3},      {"SLE4404VerifyM", 20, 0, 0, 4, 4, 3},
+        {"SLE4436ReadM", 21, 0, 47, 1, 48, 1},      {"SLE4436ReadC", 22, 0, 0, 5, 5, 1},
+        {"SLE4436WriteM", 23, 0, 47, 1, 48, 2},     {"SLE4436WriteC", 24, 0, 4, 1, 1, 2},
+        {"SLe4436Reload", 25, 0, 31, 1, 1, 1},      {"SLE4436Verify", 26, 0, 0, 3, 3, 3},
+        {"I2CReadM", 28, 0, 255, 1, 256, 5},        {"I2CWriteM", 29, 0, 255, 1, 256, 6},
     };
     // A fixed length first, so that every range opens at its lowest value.
     Open("SLE4442Verify");
@@ -261,8 +252,7 @@ TEST_F(DataFormTest, EveryCodeOpensWithItsRangesAndLayout)
     }
 }
 
-TEST_F(DataFormTest, LayoutsShowTheirRows)
-{
+TEST_F(DataFormTest, LayoutsShowTheirRows) {
     struct Case {
         int layout;
         const char* button;
@@ -284,12 +274,13 @@ TEST_F(DataFormTest, LayoutsShowTheirRows)
         EXPECT_EQ(d->CommandEdit->isVisible(), c.i2c);
         EXPECT_EQ(d->Label5->isVisible(), c.i2c);
         EXPECT_EQ(d->I2CRowsShown, c.i2c ? 1 : 0);
-        for (QWidget* w : {static_cast<QWidget*>(d->Label0), static_cast<QWidget*>(d->Label23),
-                           static_cast<QWidget*>(d->AddrRangeH), static_cast<QWidget*>(d->AddrEdit)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(d->Label0), static_cast<QWidget*>(d->Label23),
+              static_cast<QWidget*>(d->AddrRangeH), static_cast<QWidget*>(d->AddrEdit)})
             EXPECT_EQ(w->isVisible(), c.address) << w->objectName().toStdString();
-        for (QWidget* w : {static_cast<QWidget*>(d->DataEdit), static_cast<QWidget*>(d->Label2),
-                           static_cast<QWidget*>(d->Label27),
-                           static_cast<QWidget*>(d->DataCountLabel)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(d->DataEdit), static_cast<QWidget*>(d->Label2),
+              static_cast<QWidget*>(d->Label27), static_cast<QWidget*>(d->DataCountLabel)})
             EXPECT_EQ(w->isVisible(), c.data) << w->objectName().toStdString();
         EXPECT_TRUE(d->DataLenEdit->isVisible());
         EXPECT_EQ(d->DataEdit->echoMode() == QLineEdit::Password, c.masked);
@@ -297,8 +288,7 @@ TEST_F(DataFormTest, LayoutsShowTheirRows)
     }
 }
 
-TEST_F(DataFormTest, I2CRowsGrowTheDialogOnceAndShrinkItBack)
-{
+TEST_F(DataFormTest, I2CRowsGrowTheDialogOnceAndShrinkItBack) {
     Open("SLE4442ReadM");
     const auto before = Positions();
     Dlg()->BitBtn2->click();
@@ -312,12 +302,11 @@ TEST_F(DataFormTest, I2CRowsGrowTheDialogOnceAndShrinkItBack)
     EXPECT_EQ(d->DummyEdit->pos(), QPoint(32 + 85, 40));
     EXPECT_EQ(d->Label5->pos(), QPoint(32 + 170, 16));
     EXPECT_EQ(d->AddrByteNumEdit->pos(), QPoint(32 + 170, 40));
-    const QStringList i2c = {"Label3", "CommandEdit", "Label4", "DummyEdit", "Label5",
-                             "AddrByteNumEdit"};
+    const QStringList i2c = {"Label3",    "CommandEdit", "Label4",
+                             "DummyEdit", "Label5",      "AddrByteNumEdit"};
     auto grown = Positions();
     for (const auto& [name, at] : before) {
-        if (i2c.contains(name))
-            continue;
+        if (i2c.contains(name)) continue;
         EXPECT_EQ(grown[name], at + QPoint(0, 64)) << name.toStdString();
     }
     d->CommandEdit->SetText("A0");
@@ -334,15 +323,13 @@ TEST_F(DataFormTest, I2CRowsGrowTheDialogOnceAndShrinkItBack)
     EXPECT_EQ(d->I2CRowsShown, 0);
     auto after = Positions();
     for (const auto& [name, at] : before) {
-        if (i2c.contains(name))
-            continue;
+        if (i2c.contains(name)) continue;
         EXPECT_EQ(after[name], at) << name.toStdString();
     }
     EXPECT_TRUE(d->CommandEdit->isHidden());
 }
 
-TEST_F(DataFormTest, FieldsAreKeptWithinTheirRanges)
-{
+TEST_F(DataFormTest, FieldsAreKeptWithinTheirRanges) {
     struct Case {
         const char* button;
         const char* field;
@@ -375,8 +362,7 @@ TEST_F(DataFormTest, FieldsAreKeptWithinTheirRanges)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(DataFormTest, NonIntegerTextIsReportedAndLeftAsItIs)
-{
+TEST_F(DataFormTest, NonIntegerTextIsReportedAndLeftAsItIs) {
     Open("SLE4428WriteM");
     Dlg()->AddrEdit->SetText("12x");
     EXPECT_EQ(boxes.Texts(), QStringList{"'12x' is not a valid integer value"});
@@ -389,8 +375,7 @@ TEST_F(DataFormTest, NonIntegerTextIsReportedAndLeftAsItIs)
 }
 
 // Every refusal of OK: its message, the input kept, nothing run.
-TEST_F(DataFormTest, OkRefusesBadInputInOrder)
-{
+TEST_F(DataFormTest, OkRefusesBadInputInOrder) {
     struct Case {
         const char* what;
         const char* button;
@@ -398,13 +383,21 @@ TEST_F(DataFormTest, OkRefusesBadInputInOrder)
         const char* message;
     };
     const Case cases[] = {
-        {"command of one character", "I2CReadM", {"0", "4", "", "A", "00", "02"},
+        {"command of one character",
+         "I2CReadM",
+         {"0", "4", "", "A", "00", "02"},
          "Command Input Error!"},
-        {"command before a bad length", "I2CReadM", {"0", "4x", "", "", "00", "02"},
+        {"command before a bad length",
+         "I2CReadM",
+         {"0", "4x", "", "", "00", "02"},
          "Command Input Error!"},
-        {"empty dummy of the write", "I2CWriteM", {"0", "1", "12", "A0", "", "02"},
+        {"empty dummy of the write",
+         "I2CWriteM",
+         {"0", "1", "12", "A0", "", "02"},
          "Dummy Input Error!"},
-        {"lower-case address bytes", "I2CReadM", {"0", "4", "", "A0", "00", "0a"},
+        {"lower-case address bytes",
+         "I2CReadM",
+         {"0", "4", "", "A0", "00", "0a"},
          "Address Byte Number Input Error!"},
         {"length with a letter", "SLE4442ReadM", {"0", "3z"}, "DATA Length Input Error!"},
         {"length with a sign", "SLE4442WriteM", {"0", "+2", "12AB"}, "DATA Length Input Error!"},
@@ -424,8 +417,7 @@ TEST_F(DataFormTest, OkRefusesBadInputInOrder)
             d->AddrByteNumEdit->SetText(c.in.addrBytes);
         }
         d->AddrEdit->SetText(c.in.addr);
-        if (!c.in.length.isEmpty())
-            d->DataLenEdit->SetText(c.in.length);
+        if (!c.in.length.isEmpty()) d->DataLenEdit->SetText(c.in.length);
         d->DataEdit->SetText(c.in.data);
         const QString length = d->DataLenEdit->Text();
         boxes.Clear();
@@ -441,8 +433,7 @@ TEST_F(DataFormTest, OkRefusesBadInputInOrder)
     }
 }
 
-TEST_F(DataFormTest, LoweringTheLengthAfterTheDataIsRefused)
-{
+TEST_F(DataFormTest, LoweringTheLengthAfterTheDataIsRefused) {
     Open("SLE4442WriteM");
     Dlg()->DataLenEdit->SetText("3");
     Dlg()->DataEdit->SetText("112233");
@@ -454,8 +445,7 @@ TEST_F(DataFormTest, LoweringTheLengthAfterTheDataIsRefused)
 
 // A refused OK keeps what its earlier steps stored: the I2C bytes before the failing one; the
 // address and the new block of data once the text has exactly twice the length in characters.
-TEST_F(DataFormTest, RefusedOkKeepsWhatItStoredBefore)
-{
+TEST_F(DataFormTest, RefusedOkKeepsWhatItStoredBefore) {
     MainForm->MemStartAddr = 77;
     Run("I2CWriteM", {"5", "1", "12", "A0", "", "02"});
     EXPECT_EQ(boxes.Texts(), QStringList{"Dummy Input Error!"});
@@ -483,8 +473,7 @@ TEST_F(DataFormTest, RefusedOkKeepsWhatItStoredBefore)
 }
 
 // A length that is no decimal number leaves the data field and OK as they were.
-TEST_F(DataFormTest, NonDecimalLengthChangesNoEnabledState)
-{
+TEST_F(DataFormTest, NonDecimalLengthChangesNoEnabledState) {
     Open("SLE4442WriteM");
     Dlg()->DataLenEdit->SetText("2");
     ASSERT_TRUE(Dlg()->BitBtn1->isEnabled());
@@ -494,8 +483,7 @@ TEST_F(DataFormTest, NonDecimalLengthChangesNoEnabledState)
     EXPECT_EQ(Dlg()->DataEdit->MaxLength(), 4);
 }
 
-TEST_F(DataFormTest, OkStoresTheParametersAndRunsTheCommand)
-{
+TEST_F(DataFormTest, OkStoresTheParametersAndRunsTheCommand) {
     MainForm->MemReadLen = 77;
     Run("SLE4442WriteM", {"16", "2", "12AB"});
     EXPECT_FALSE(Dlg()->isVisible());
@@ -530,8 +518,7 @@ TEST_F(DataFormTest, OkStoresTheParametersAndRunsTheCommand)
     EXPECT_EQ(MainForm->MemData, (std::vector<uint8_t>{0xA1, 0xB2, 0xC3}));
 }
 
-TEST_F(DataFormTest, OkWhileBusyIsRefused)
-{
+TEST_F(DataFormTest, OkWhileBusyIsRefused) {
     Open("SLE4442WriteM");
     Dlg()->DataLenEdit->SetText("1");
     Dlg()->DataEdit->SetText("zz");  // would fail later; busy comes first
@@ -544,8 +531,7 @@ TEST_F(DataFormTest, OkWhileBusyIsRefused)
     MainForm->Busy = 0;
 }
 
-TEST_F(DataFormTest, CodesWithoutARowDoNothing)
-{
+TEST_F(DataFormTest, CodesWithoutARowDoNothing) {
     Open("SLE4404ReadU");
     Dlg()->BitBtn2->click();
     for (int32_t code : {0, 27, 30, -1}) {
@@ -559,13 +545,12 @@ TEST_F(DataFormTest, CodesWithoutARowDoNothing)
         MainForm->RunMemoryCommand();
     }
     EXPECT_TRUE(cwrec::Calls().empty());
-    for (const char* log : {"SLE4442Respon", "SLE4428Respon", "SLE4404Respon", "SLE4436Respon",
-                            "I2CRespon"})
+    for (const char* log :
+         {"SLE4442Respon", "SLE4428Respon", "SLE4404Respon", "SLE4436Respon", "I2CRespon"})
         EXPECT_TRUE(LinesOf(log).isEmpty()) << log;
 }
 
-TEST_F(DataFormTest, CancelEscapeAndCloseBoxHideWithoutStoring)
-{
+TEST_F(DataFormTest, CancelEscapeAndCloseBoxHideWithoutStoring) {
     enum class Way { Cancel, Escape, CloseBox };
     for (Way way : {Way::Cancel, Way::Escape, Way::CloseBox}) {
         SCOPED_TRACE(static_cast<int>(way));
@@ -587,8 +572,7 @@ TEST_F(DataFormTest, CancelEscapeAndCloseBoxHideWithoutStoring)
     }
 }
 
-TEST_F(DataFormTest, EnterActsAsOk)
-{
+TEST_F(DataFormTest, EnterActsAsOk) {
     Open("SLE4442WriteM");
     Dlg()->DataLenEdit->SetText("1");
     Dlg()->DataEdit->SetText("5A");
@@ -598,8 +582,7 @@ TEST_F(DataFormTest, EnterActsAsOk)
     EXPECT_EQ(cwrec::Ordinals(), std::vector<int>{2});
 }
 
-TEST_F(DataFormTest, ByteCountFollowsTheDataText)
-{
+TEST_F(DataFormTest, ByteCountFollowsTheDataText) {
     Open("SLE4428WriteM");
     Dlg()->DataLenEdit->SetText("512");
     const struct {

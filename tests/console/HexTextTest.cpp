@@ -13,8 +13,7 @@ struct HexCase {
     std::string text;
 };
 
-TEST(BytesToHexText, GivesTwoCapitalDigitsAndABlankPerByte)
-{
+TEST(BytesToHexText, GivesTwoCapitalDigitsAndABlankPerByte) {
     const HexCase cases[] = {
         {{0x90, 0x00}, "90 00 "},
         {{0x0A}, "0A "},
@@ -29,17 +28,14 @@ TEST(BytesToHexText, GivesTwoCapitalDigitsAndABlankPerByte)
     }
 }
 
-TEST(BytesToHexText, LengthIsThreePerByte)
-{
+TEST(BytesToHexText, LengthIsThreePerByte) {
     std::vector<uint8_t> bytes(256);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i);
     for (int32_t n : {0, 1, 16, 32, 256}) {
         SCOPED_TRACE(n);
         const std::string text = BytesToHexText(bytes.data(), n);
         ASSERT_EQ(text.size(), size_t(3 * n));
-        for (int32_t i = 0; i < n; ++i)
-            EXPECT_EQ(text[3 * i + 2], ' ');
+        for (int32_t i = 0; i < n; ++i) EXPECT_EQ(text[3 * i + 2], ' ');
     }
     const std::string all = BytesToHexText(bytes.data(), 256);
     EXPECT_EQ(all.substr(3 * 0x7F, 3), "7F ");
@@ -48,8 +44,7 @@ TEST(BytesToHexText, LengthIsThreePerByte)
     EXPECT_EQ(all.find_first_not_of("0123456789ABCDEF "), std::string::npos);
 }
 
-TEST(BytesToHexText, ZeroOrNegativeCountGivesEmptyText)
-{
+TEST(BytesToHexText, ZeroOrNegativeCountGivesEmptyText) {
     const uint8_t byte = 0x55;
     EXPECT_EQ(BytesToHexText(&byte, 0), "");
     EXPECT_EQ(BytesToHexText(&byte, -3), "");
@@ -61,14 +56,28 @@ struct PairCase {
     uint8_t value;
 };
 
-TEST(HexPairToByte, AcceptsOnlyDigitsAndCapitals)
-{
+TEST(HexPairToByte, AcceptsOnlyDigitsAndCapitals) {
     const PairCase cases[] = {
-        {"3F", true, 0x3F}, {"00", true, 0x00}, {"FF", true, 0xFF}, {"A0", true, 0xA0},
-        {"09", true, 0x09}, {"3f", false, 0},   {"f3", false, 0},   {"3", false, 0},
-        {"", false, 0},     {" 3", false, 0},   {"3 ", false, 0},   {"G0", false, 0},
-        {"0G", false, 0},   {"/0", false, 0},   {"0:", false, 0},   {"@A", false, 0},
-        {"\x80" "0", false, 0}, {"0\xC1", false, 0},
+        {"3F", true, 0x3F},
+        {"00", true, 0x00},
+        {"FF", true, 0xFF},
+        {"A0", true, 0xA0},
+        {"09", true, 0x09},
+        {"3f", false, 0},
+        {"f3", false, 0},
+        {"3", false, 0},
+        {"", false, 0},
+        {" 3", false, 0},
+        {"3 ", false, 0},
+        {"G0", false, 0},
+        {"0G", false, 0},
+        {"/0", false, 0},
+        {"0:", false, 0},
+        {"@A", false, 0},
+        {"\x80"
+         "0",
+         false, 0},
+        {"0\xC1", false, 0},
     };
     for (const PairCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -78,8 +87,7 @@ TEST(HexPairToByte, AcceptsOnlyDigitsAndCapitals)
     }
 }
 
-TEST(HexPairToByte, ReadsOnlyTheFirstTwoCharacters)
-{
+TEST(HexPairToByte, ReadsOnlyTheFirstTwoCharacters) {
     uint8_t value = 0;
     EXPECT_TRUE(HexPairToByte("12ZZ", &value));
     EXPECT_EQ(value, 0x12);
@@ -94,12 +102,11 @@ struct DecCase {
     int32_t value;
 };
 
-TEST(DecTextToInt, AcceptsDigitsOnlyAndLeavesOutputOnFailure)
-{
+TEST(DecTextToInt, AcceptsDigitsOnlyAndLeavesOutputOnFailure) {
     const DecCase cases[] = {
-        {"0", true, 0},     {"00042", true, 42}, {"255", true, 255}, {"65535", true, 65535},
-        {"12x", false, 0},  {"x12", false, 0},   {"1 2", false, 0},  {"-1", false, 0},
-        {"+1", false, 0},   {"", false, 0},      {" 1", false, 0},   {"1.0", false, 0},
+        {"0", true, 0},    {"00042", true, 42}, {"255", true, 255}, {"65535", true, 65535},
+        {"12x", false, 0}, {"x12", false, 0},   {"1 2", false, 0},  {"-1", false, 0},
+        {"+1", false, 0},  {"", false, 0},      {" 1", false, 0},   {"1.0", false, 0},
     };
     for (const DecCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -109,8 +116,7 @@ TEST(DecTextToInt, AcceptsDigitsOnlyAndLeavesOutputOnFailure)
     }
 }
 
-TEST(DecTextToInt, ConvertsExactlyCountCharacters)
-{
+TEST(DecTextToInt, ConvertsExactlyCountCharacters) {
     int32_t value = -1;
     EXPECT_TRUE(DecTextToInt("123abc", 3, &value));
     EXPECT_EQ(value, 123);

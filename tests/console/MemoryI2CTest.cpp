@@ -7,12 +7,11 @@ namespace {
 using cwrec::script;
 
 class I2CTest : public MemoryTest {
-protected:
+  protected:
     static QStringList Log() { return LinesOf("I2CRespon"); }
 };
 
-TEST_F(I2CTest, ReadOf256BytesWithItsThreeBytes)
-{
+TEST_F(I2CTest, ReadOf256BytesWithItsThreeBytes) {
     const std::vector<uint8_t> bytes = Counting(256, 0x33);
     script().outData[90] = bytes;
     Run("I2CReadM", {"0", "256", "", "A0", "00", "02"});
@@ -38,15 +37,14 @@ TEST_F(I2CTest, ReadOf256BytesWithItsThreeBytes)
     EXPECT_EQ(call.lengthIn, 256u);
 }
 
-TEST_F(I2CTest, ReadOfOneByteAt255AndBytesPassedUnchanged)
-{
+TEST_F(I2CTest, ReadOfOneByteAt255AndBytesPassedUnchanged) {
     script().outData[90] = {0x5C};
     Run("I2CReadM", {"255", "1", "", "FF", "7E", "00"});
-    EXPECT_EQ(Log(), (QStringList{"I2C Read Memory :", "     Command : FF", "     Dummy : 7E",
-                                  "     Number of Address Bytes : 00",
-                                  "     Starting Address : 0x0FF", "     Receive Length = 0x001",
-                                  "I2C Read Memory Success", "Receive Data : 001 bytes : ", "5C ",
-                                  Blanks12}));
+    EXPECT_EQ(Log(),
+              (QStringList{"I2C Read Memory :", "     Command : FF", "     Dummy : 7E",
+                           "     Number of Address Bytes : 00", "     Starting Address : 0x0FF",
+                           "     Receive Length = 0x001", "I2C Read Memory Success",
+                           "Receive Data : 001 bytes : ", "5C ", Blanks12}));
     const cwrec::Call call = OnlyCall(90);
     EXPECT_EQ(call.args[1], 0xFFu);
     EXPECT_EQ(call.args[2], 255u);
@@ -54,8 +52,7 @@ TEST_F(I2CTest, ReadOfOneByteAt255AndBytesPassedUnchanged)
     EXPECT_EQ(call.args[6], 0x00u);
 }
 
-TEST_F(I2CTest, ReadFollowsTheDeliveredCountAndNeverMore)
-{
+TEST_F(I2CTest, ReadFollowsTheDeliveredCountAndNeverMore) {
     struct Case {
         uint32_t reported;
         const char* receiveLine;
@@ -81,14 +78,13 @@ TEST_F(I2CTest, ReadFollowsTheDeliveredCountAndNeverMore)
     }
 }
 
-TEST_F(I2CTest, WriteHasNoDummyLineAndPassesNoDummy)
-{
+TEST_F(I2CTest, WriteHasNoDummyLineAndPassesNoDummy) {
     Run("I2CWriteM", {"16", "2", "1234", "A0", "5A", "02"});
-    EXPECT_EQ(Log(), (QStringList{"I2C Write Memory :", "     Command : A0",
-                                  "     Number of Address Bytes : 02",
-                                  "     Starting Address : 0x010",
-                                  "     Send Data (0x002 bytes) : 12 34 ",
-                                  "I2C Write Memory Success", Blanks12}));
+    EXPECT_EQ(
+        Log(),
+        (QStringList{"I2C Write Memory :", "     Command : A0", "     Number of Address Bytes : 02",
+                     "     Starting Address : 0x010", "     Send Data (0x002 bytes) : 12 34 ",
+                     "I2C Write Memory Success", Blanks12}));
     const cwrec::Call call = OnlyCall(91);
     ASSERT_EQ(call.args.size(), 6u);
     EXPECT_EQ(call.args[0], RecordedCard);

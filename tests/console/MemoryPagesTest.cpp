@@ -77,8 +77,7 @@ const ButtonCase Buttons[] = {
      "Data to Send"},
 };
 
-TEST_F(MemoryPagesTest, ButtonsStandInOrderOnTheirPages)
-{
+TEST_F(MemoryPagesTest, ButtonsStandInOrderOnTheirPages) {
     QString page;
     int lastRight = -1;
     QWidget* previous = nullptr;
@@ -98,8 +97,7 @@ TEST_F(MemoryPagesTest, ButtonsStandInOrderOnTheirPages)
         if (page == c.page) {
             EXPECT_GT(left, lastRight);
             QWidget* next = previous->nextInFocusChain();
-            while (!(next->focusPolicy() & Qt::TabFocus))
-                next = next->nextInFocusChain();
+            while (!(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
             EXPECT_EQ(next, button);
         }
         page = c.page;
@@ -108,8 +106,7 @@ TEST_F(MemoryPagesTest, ButtonsStandInOrderOnTheirPages)
     }
 }
 
-TEST_F(MemoryPagesTest, EveryButtonOpensTheDialogForItsCode)
-{
+TEST_F(MemoryPagesTest, EveryButtonOpensTheDialogForItsCode) {
     for (const ButtonCase& c : Buttons) {
         SCOPED_TRACE(c.button);
         Dlg()->Label2->SetCaption("unchanged");
@@ -124,8 +121,7 @@ TEST_F(MemoryPagesTest, EveryButtonOpensTheDialogForItsCode)
     EXPECT_TRUE(cwrec::Calls().empty());
 }
 
-TEST_F(MemoryPagesTest, LogPanelsAndClearButtons)
-{
+TEST_F(MemoryPagesTest, LogPanelsAndClearButtons) {
     struct Page {
         const char* sheet;
         const char* log;
@@ -169,8 +165,7 @@ TEST_F(MemoryPagesTest, LogPanelsAndClearButtons)
     EXPECT_EQ(MainForm->SLE4404ReadM->parentWidget(), MainForm->Panel8);
 }
 
-TEST_F(MemoryPagesTest, ClearEmptiesOnlyItsOwnPage)
-{
+TEST_F(MemoryPagesTest, ClearEmptiesOnlyItsOwnPage) {
     Run("SLE4442ReadP", {});
     Run("SLE4404EraseM", {"0", "1"});
     ASSERT_FALSE(LinesOf("SLE4442Respon").isEmpty());
@@ -190,8 +185,7 @@ TEST_F(MemoryPagesTest, ClearEmptiesOnlyItsOwnPage)
 
 // One command of each form on each page, failing: the box comes first, with Busy still set
 // and no failure line yet; then the failure line and the closing line.
-TEST_F(MemoryPagesTest, FailureIsShownBeforeItIsLogged)
-{
+TEST_F(MemoryPagesTest, FailureIsShownBeforeItIsLogged) {
     struct Case {
         const char* button;
         Input in;
@@ -203,7 +197,10 @@ TEST_F(MemoryPagesTest, FailureIsShownBeforeItIsLogged)
         {"SLE4442ReadM", {"0", "32"}, 1, "SLE4442Respon", "SLE4432/4442 Read Main Memory"},
         {"SLE4442ReadS", {}, 6, "SLE4442Respon", "SLE4442 Read Security Memory"},
         {"SLE4442Verify", {"0", "", "FFFFFF"}, 8, "SLE4442Respon", "SLE4442 Verify"},
-        {"SLE4428ReadP", {"0", "16"}, 26, "SLE4428Respon",
+        {"SLE4428ReadP",
+         {"0", "16"},
+         26,
+         "SLE4428Respon",
          "SLE4418/4428 Read Main Memory With Protect Bit"},
         {"SLE4428WriteM", {"0", "1", "AA"}, 23, "SLE4428Respon", "SLE4418/4428 Write Main Memory"},
         {"SLE4404EraseM", {"0", "4"}, 44, "SLE4404Respon", "SLE4404 Erase Memory"},
@@ -249,14 +246,15 @@ TEST_F(MemoryPagesTest, FailureIsShownBeforeItIsLogged)
     }
 }
 
-TEST_F(MemoryPagesTest, BusyIsSetAroundEveryCall)
-{
+TEST_F(MemoryPagesTest, BusyIsSetAroundEveryCall) {
     const struct {
         const char* button;
         Input in;
     } cases[] = {
-        {"SLE4442WriteS", {"0", "1", "01"}}, {"SLE4428PSC", {"0", "", "0102"}},
-        {"SLE4404ReadU", {"0", "2"}},        {"SLE4436WriteC", {"2", "", "01"}},
+        {"SLE4442WriteS", {"0", "1", "01"}},
+        {"SLE4428PSC", {"0", "", "0102"}},
+        {"SLE4404ReadU", {"0", "2"}},
+        {"SLE4436WriteC", {"2", "", "01"}},
         {"I2CReadM", {"0", "1", "", "A1", "00", "01"}},
     };
     for (const auto& c : cases) {
@@ -271,8 +269,7 @@ TEST_F(MemoryPagesTest, BusyIsSetAroundEveryCall)
     }
 }
 
-TEST_F(MemoryPagesTest, FailingCodeIsPrintedInSixteenDigits)
-{
+TEST_F(MemoryPagesTest, FailingCodeIsPrintedInSixteenDigits) {
     cwrec::FailNext(45, 0x0000ABCD);
     Run("SLE4404WriteM", {"0", "1", "00"});
     const QStringList lines = LinesOf("SLE4404Respon");

@@ -6,9 +6,8 @@
 namespace {
 
 class MemoryRoad : public WindowsTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         sim::Bench::Instance().Reset(sim::Bench::Layout::Empty);
         sim::Bench::Instance().SetReaders({sim::Bench::kDesktopReader});
         WindowsTest::SetUp();
@@ -32,30 +31,74 @@ struct Road {
 };
 
 const Road Roads[] = {
-    {"SLE4442", "SLE4442Respon", "SLE4442Verify", {"0", "", "FFFFFF"}, "SLE4442 Verify Success",
-     "SLE4442WriteM", {"64", "4", "DEADBEEF"}, "SLE4432/4442 Write Main Memory Success",
-     "SLE4442ReadM", {"64", "4"}, "SLE4432/4442 Read Main Memory Success",
-     "Receive Data : 004 bytes : ", "DE AD BE EF "},
-    {"SLE4428", "SLE4428Respon", "SLE4428PSC", {"0", "", "FFFF"}, "SLE4428 PSC Verification Success",
-     "SLE4428WriteM", {"16", "3", "0A0B0C"}, "SLE4418/4428 Write Main Memory Success",
-     "SLE4428ReadM", {"16", "3"}, "SLE4418/4428 Read Main Memory Success",
-     "Receive Data : 003 bytes : ", "0A 0B 0C "},
-    {"SLE4404", "SLE4404Respon", "SLE4404VerifyU", {"0", "", "FFFF"},
-     "SLE4404 User Code Verify Success", "SLE4404WriteU", {"0", "2", "0000"},
-     "SLE4404 Write User Memory Success", "SLE4404ReadU", {"0", "2"},
-     "SLE4404 Read User Memory Success", "Receive Data : 002 bytes : ", "00 00 "},
-    {"SLE4436", "SLE4436Respon", "SLE4436Verify", {"0", "", "FFFFFF"},
-     "SLE4436/5536 Verify Success", "SLE4436WriteM", {"20", "2", "1234"},
-     "SLE4406/4436/5536 Write Memory Success", "SLE4436ReadM", {"20", "2"},
-     "SLE4406/4436/5536 Read Memory Success", "Receive Data : 02 bytes : ", "12 34 "},
-    {"I2C EEPROM", "I2CRespon", nullptr, {}, nullptr, "I2CWriteM",
-     {"16", "2", "CAFE", "A0", "00", "01"}, "I2C Write Memory Success", "I2CReadM",
-     {"16", "2", "", "A1", "00", "01"}, "I2C Read Memory Success", "Receive Data : 002 bytes : ",
+    {"SLE4442",
+     "SLE4442Respon",
+     "SLE4442Verify",
+     {"0", "", "FFFFFF"},
+     "SLE4442 Verify Success",
+     "SLE4442WriteM",
+     {"64", "4", "DEADBEEF"},
+     "SLE4432/4442 Write Main Memory Success",
+     "SLE4442ReadM",
+     {"64", "4"},
+     "SLE4432/4442 Read Main Memory Success",
+     "Receive Data : 004 bytes : ",
+     "DE AD BE EF "},
+    {"SLE4428",
+     "SLE4428Respon",
+     "SLE4428PSC",
+     {"0", "", "FFFF"},
+     "SLE4428 PSC Verification Success",
+     "SLE4428WriteM",
+     {"16", "3", "0A0B0C"},
+     "SLE4418/4428 Write Main Memory Success",
+     "SLE4428ReadM",
+     {"16", "3"},
+     "SLE4418/4428 Read Main Memory Success",
+     "Receive Data : 003 bytes : ",
+     "0A 0B 0C "},
+    {"SLE4404",
+     "SLE4404Respon",
+     "SLE4404VerifyU",
+     {"0", "", "FFFF"},
+     "SLE4404 User Code Verify Success",
+     "SLE4404WriteU",
+     {"0", "2", "0000"},
+     "SLE4404 Write User Memory Success",
+     "SLE4404ReadU",
+     {"0", "2"},
+     "SLE4404 Read User Memory Success",
+     "Receive Data : 002 bytes : ",
+     "00 00 "},
+    {"SLE4436",
+     "SLE4436Respon",
+     "SLE4436Verify",
+     {"0", "", "FFFFFF"},
+     "SLE4436/5536 Verify Success",
+     "SLE4436WriteM",
+     {"20", "2", "1234"},
+     "SLE4406/4436/5536 Write Memory Success",
+     "SLE4436ReadM",
+     {"20", "2"},
+     "SLE4406/4436/5536 Read Memory Success",
+     "Receive Data : 02 bytes : ",
+     "12 34 "},
+    {"I2C EEPROM",
+     "I2CRespon",
+     nullptr,
+     {},
+     nullptr,
+     "I2CWriteM",
+     {"16", "2", "CAFE", "A0", "00", "01"},
+     "I2C Write Memory Success",
+     "I2CReadM",
+     {"16", "2", "", "A1", "00", "01"},
+     "I2C Read Memory Success",
+     "Receive Data : 002 bytes : ",
      "CA FE "},
 };
 
-TEST_F(MemoryRoad, InsertConnectVerifyWriteAndReadBack)
-{
+TEST_F(MemoryRoad, InsertConnectVerifyWriteAndReadBack) {
     for (const Road& road : Roads) {
         SCOPED_TRACE(road.model);
         sim::Bench& bench = sim::Bench::Instance();
@@ -90,8 +133,7 @@ TEST_F(MemoryRoad, InsertConnectVerifyWriteAndReadBack)
 }
 
 // Without its code the card refuses the write, and the console reports the library's code.
-TEST_F(MemoryRoad, WriteWithoutTheCodeIsReportedAsAFailure)
-{
+TEST_F(MemoryRoad, WriteWithoutTheCodeIsReportedAsAFailure) {
     ASSERT_TRUE(sim::Bench::Instance().Insert(0, sim::Bench::MakeCard("SLE4442")));
     Start();
     MainForm->ConnectTimerTimer();

@@ -6,12 +6,11 @@ namespace {
 using cwrec::script;
 
 class SLE4404Test : public MemoryTest {
-protected:
+  protected:
     static QStringList Log() { return LinesOf("SLE4404Respon"); }
 };
 
-TEST_F(SLE4404Test, ReadsShowRowsOfSixteenAndTheRemainder)
-{
+TEST_F(SLE4404Test, ReadsShowRowsOfSixteenAndTheRemainder) {
     struct Case {
         const char* button;
         int ordinal;
@@ -49,8 +48,7 @@ TEST_F(SLE4404Test, ReadsShowRowsOfSixteenAndTheRemainder)
     }
 }
 
-TEST_F(SLE4404Test, ReadOf51BytesEndsWithARowOfThree)
-{
+TEST_F(SLE4404Test, ReadOf51BytesEndsWithARowOfThree) {
     script().outData[40] = Counting(51);
     Run("SLE4404ReadM", {"0", "51"});
     const QStringList lines = Log();
@@ -58,8 +56,7 @@ TEST_F(SLE4404Test, ReadOf51BytesEndsWithARowOfThree)
     EXPECT_EQ(lines[8], "30 31 32 ");
 }
 
-TEST_F(SLE4404Test, WritesShowTheirData)
-{
+TEST_F(SLE4404Test, WritesShowTheirData) {
     struct Case {
         const char* button;
         int ordinal;
@@ -75,9 +72,9 @@ TEST_F(SLE4404Test, WritesShowTheirData)
         MainForm->SLE4404ClearClick();
         cwrec::ClearCalls();
         Run(c.button, {"25", "2", "BEEF"});
-        EXPECT_EQ(Log(), (QStringList{c.header, "     Starting Address : 0x019",
-                                      "     Send Data (0x002 bytes) : BE EF ", c.success,
-                                      Blanks12}));
+        EXPECT_EQ(Log(),
+                  (QStringList{c.header, "     Starting Address : 0x019",
+                               "     Send Data (0x002 bytes) : BE EF ", c.success, Blanks12}));
         const cwrec::Call call = OnlyCall(c.ordinal);
         EXPECT_EQ(call.args[2], 25u);
         EXPECT_EQ(call.args[3], 2u);
@@ -85,8 +82,7 @@ TEST_F(SLE4404Test, WritesShowTheirData)
     }
 }
 
-TEST_F(SLE4404Test, EraseShowsItsParametersOnly)
-{
+TEST_F(SLE4404Test, EraseShowsItsParametersOnly) {
     Run("SLE4404EraseM", {"5", "10"});
     EXPECT_EQ(Log(), (QStringList{"SLE4404 Erase Memory :", "     Starting Address : 0x005",
                                   "     Receive Length = 0x00A", "SLE4404 Erase Memory Success",
@@ -94,8 +90,7 @@ TEST_F(SLE4404Test, EraseShowsItsParametersOnly)
     EXPECT_EQ(OnlyCall(44).args, (std::vector<uint64_t>{RecordedCard, 5, 10}));
 }
 
-TEST_F(SLE4404Test, VerificationsShowTheirCountsOnly)
-{
+TEST_F(SLE4404Test, VerificationsShowTheirCountsOnly) {
     struct Case {
         const char* button;
         int ordinal;
@@ -106,11 +101,19 @@ TEST_F(SLE4404Test, VerificationsShowTheirCountsOnly)
         std::vector<uint64_t> args;
     };
     const Case cases[] = {
-        {"SLE4404VerifyU", 42, "1A2B", "SLE4404 User Code Verification :",
-         "     Verification Codes (0x02 bytes) : ", "SLE4404 User Code Verify Success",
+        {"SLE4404VerifyU",
+         42,
+         "1A2B",
+         "SLE4404 User Code Verification :",
+         "     Verification Codes (0x02 bytes) : ",
+         "SLE4404 User Code Verify Success",
          {RecordedCard, 0x1A, 0x2B}},
-        {"SLE4404VerifyM", 43, "01020304", "SLE4404 Memory Code Verification :",
-         "     Verification Codes (0x04 bytes) : ", "SLE4404 Memory Code Verify Success",
+        {"SLE4404VerifyM",
+         43,
+         "01020304",
+         "SLE4404 Memory Code Verification :",
+         "     Verification Codes (0x04 bytes) : ",
+         "SLE4404 Memory Code Verify Success",
          {RecordedCard, 1, 2, 3, 4}},
     };
     for (const Case& c : cases) {

@@ -6,12 +6,11 @@ namespace {
 using cwrec::script;
 
 class SLE4428Test : public MemoryTest {
-protected:
+  protected:
     static QStringList Log() { return LinesOf("SLE4428Respon"); }
 };
 
-TEST_F(SLE4428Test, ReadWithProtectBitsShowsPairsOfRows)
-{
+TEST_F(SLE4428Test, ReadWithProtectBitsShowsPairsOfRows) {
     struct Case {
         size_t delivered;
         const char* receiveLine;
@@ -27,16 +26,15 @@ TEST_F(SLE4428Test, ReadWithProtectBitsShowsPairsOfRows)
         cwrec::ClearCalls();
         const std::vector<uint8_t> data = Counting(c.delivered, 0x10);
         std::vector<uint8_t> bits(c.delivered);
-        for (size_t i = 0; i < bits.size(); ++i)
-            bits[i] = i % 3 == 0 ? 1 : 0;
+        for (size_t i = 0; i < bits.size(); ++i) bits[i] = i % 3 == 0 ? 1 : 0;
         script().outData[26] = data;
         script().protectBits = bits;
         Run("SLE4428ReadP", {"5", "24"});
 
-        QStringList expected = {"SLE4418/4428 Read Memory With Protect Bit:",
-                                "     Starting Address : 0x005", "     Receive Length = 0x018",
-                                "SLE4418/4428 Read Main Memory With Protect Bit Success",
-                                c.receiveLine};
+        QStringList expected = {
+            "SLE4418/4428 Read Memory With Protect Bit:", "     Starting Address : 0x005",
+            "     Receive Length = 0x018", "SLE4418/4428 Read Main Memory With Protect Bit Success",
+            c.receiveLine};
         for (size_t offset = 0; offset < c.delivered; offset += 16) {
             const size_t n = std::min<size_t>(16, c.delivered - offset);
             expected << "Data:" + HexOf(data, offset, n) << "PBit:" + HexOf(bits, offset, n);
@@ -57,8 +55,7 @@ TEST_F(SLE4428Test, ReadWithProtectBitsShowsPairsOfRows)
     EXPECT_EQ(Log().size(), 6);
 }
 
-TEST_F(SLE4428Test, ReadOf1024BytesFromZero)
-{
+TEST_F(SLE4428Test, ReadOf1024BytesFromZero) {
     const std::vector<uint8_t> bytes = Counting(1024);
     script().outData[27] = bytes;
     Run("SLE4428ReadM", {"0", "1024"});
@@ -73,8 +70,7 @@ TEST_F(SLE4428Test, ReadOf1024BytesFromZero)
     EXPECT_EQ(call.lengthIn, 1024u);
 }
 
-TEST_F(SLE4428Test, ReadWithProtectBitsOf1024BytesGives128Lines)
-{
+TEST_F(SLE4428Test, ReadWithProtectBitsOf1024BytesGives128Lines) {
     script().outData[26] = Counting(1024);
     script().protectBits = std::vector<uint8_t>(1024, 1);
     Run("SLE4428ReadP", {"0", "1024"});
@@ -82,8 +78,7 @@ TEST_F(SLE4428Test, ReadWithProtectBitsOf1024BytesGives128Lines)
     EXPECT_EQ(Log().value(2), "     Receive Length = 0x400");
 }
 
-TEST_F(SLE4428Test, ReadMainFollowsTheDeliveredCount)
-{
+TEST_F(SLE4428Test, ReadMainFollowsTheDeliveredCount) {
     script().outData[27] = Counting(32);
     Run("SLE4428ReadM", {"0", "40"});
     QStringList expected = {"SLE4418/4428 Read Main Memory :", "     Starting Address : 0x000",
@@ -93,8 +88,7 @@ TEST_F(SLE4428Test, ReadMainFollowsTheDeliveredCount)
     EXPECT_EQ(Log(), expected);
 }
 
-TEST_F(SLE4428Test, WritesOfThreeBytesAt16)
-{
+TEST_F(SLE4428Test, WritesOfThreeBytesAt16) {
     struct Case {
         const char* button;
         int ordinal;
@@ -102,8 +96,8 @@ TEST_F(SLE4428Test, WritesOfThreeBytesAt16)
         const char* success;
     };
     const Case cases[] = {
-        {"SLE4428WriteM", 23, "SLE4418/4428 Write Main Memory :",
-         "SLE4418/4428 Write Main Memory Success"},
+        {"SLE4428WriteM", 23,
+         "SLE4418/4428 Write Main Memory :", "SLE4418/4428 Write Main Memory Success"},
         {"SLE4428WriteP", 21, "SLE4418/4428 Write Memory With Protect Bit:",
          "SLE4418/4428 Write Memory With Protect Bit Success"},
         {"SLE4428WritePB", 25, "SLE4418/4428 Write Protect Bit With Data Comparision:",
@@ -114,9 +108,9 @@ TEST_F(SLE4428Test, WritesOfThreeBytesAt16)
         MainForm->SLE4428ClearClick();
         cwrec::ClearCalls();
         Run(c.button, {"16", "3", "0A0B0C"});
-        EXPECT_EQ(Log(), (QStringList{c.header, "     Starting Address : 0x010",
-                                      "     Send Data (0x003 bytes) : 0A 0B 0C ", c.success,
-                                      Blanks12}));
+        EXPECT_EQ(Log(),
+                  (QStringList{c.header, "     Starting Address : 0x010",
+                               "     Send Data (0x003 bytes) : 0A 0B 0C ", c.success, Blanks12}));
         const cwrec::Call call = OnlyCall(c.ordinal);
         ASSERT_EQ(call.args.size(), 4u);
         EXPECT_EQ(call.args[0], RecordedCard);
@@ -126,12 +120,11 @@ TEST_F(SLE4428Test, WritesOfThreeBytesAt16)
     }
 }
 
-TEST_F(SLE4428Test, PscVerificationPassesTwoBytes)
-{
+TEST_F(SLE4428Test, PscVerificationPassesTwoBytes) {
     Run("SLE4428PSC", {"0", "", "C3E1"});
-    EXPECT_EQ(Log(), (QStringList{"SLE4428 PSC Verification :",
-                                  "     Verification Codes (0x02 bytes) : ",
-                                  "SLE4428 PSC Verification Success", Blanks12}));
+    EXPECT_EQ(Log(),
+              (QStringList{"SLE4428 PSC Verification :", "     Verification Codes (0x02 bytes) : ",
+                           "SLE4428 PSC Verification Success", Blanks12}));
     EXPECT_EQ(OnlyCall(28).args, (std::vector<uint64_t>{RecordedCard, 0xC3, 0xE1}));
 }
 

@@ -6,12 +6,11 @@ namespace {
 using cwrec::script;
 
 class SLE4436Test : public MemoryTest {
-protected:
+  protected:
     static QStringList Log() { return LinesOf("SLE4436Respon"); }
 };
 
-TEST_F(SLE4436Test, ReadMemoryUsesTwoDigits)
-{
+TEST_F(SLE4436Test, ReadMemoryUsesTwoDigits) {
     struct Case {
         const char* addr;
         const char* length;
@@ -45,44 +44,41 @@ TEST_F(SLE4436Test, ReadMemoryUsesTwoDigits)
     }
 }
 
-TEST_F(SLE4436Test, ReadCounterShowsExactlyFiveBytes)
-{
+TEST_F(SLE4436Test, ReadCounterShowsExactlyFiveBytes) {
     script().outData[71] = {0x01, 0x02, 0x04, 0x08, 0x10};
     Run("SLE4436ReadC", {});
-    EXPECT_EQ(Log(), (QStringList{"SLE4406/4436/5536 Read Counter Stages :",
-                                  "     Starting Address : 0x00", "     Receive Length = 0x05",
-                                  "SLE4406/4436/5536 Read Counter Stages Success",
-                                  "Receive Data : 05 bytes : ", "01 02 04 08 10 ", Blanks12}));
+    EXPECT_EQ(
+        Log(),
+        (QStringList{"SLE4406/4436/5536 Read Counter Stages :", "     Starting Address : 0x00",
+                     "     Receive Length = 0x05", "SLE4406/4436/5536 Read Counter Stages Success",
+                     "Receive Data : 05 bytes : ", "01 02 04 08 10 ", Blanks12}));
     const cwrec::Call call = OnlyCall(71);
     EXPECT_EQ(call.args.size(), 2u);
     EXPECT_EQ(call.args[0], RecordedCard);
 }
 
-TEST_F(SLE4436Test, WriteMemoryShowsTwoDigitCount)
-{
+TEST_F(SLE4436Test, WriteMemoryShowsTwoDigitCount) {
     Run("SLE4436WriteM", {"47", "1", "7E"});
-    EXPECT_EQ(Log(), (QStringList{"SLE4406/4436/5536 Write Memory :",
-                                  "     Starting Address : 0x2F",
-                                  "     Send Data (0x01 bytes) : 7E ",
-                                  "SLE4406/4436/5536 Write Memory Success", Blanks12}));
+    EXPECT_EQ(Log(),
+              (QStringList{"SLE4406/4436/5536 Write Memory :", "     Starting Address : 0x2F",
+                           "     Send Data (0x01 bytes) : 7E ",
+                           "SLE4406/4436/5536 Write Memory Success", Blanks12}));
     const cwrec::Call call = OnlyCall(72);
     EXPECT_EQ(call.args[2], 47u);
     EXPECT_EQ(call.args[3], 1u);
     EXPECT_EQ(call.data, std::vector<uint8_t>{0x7E});
 }
 
-TEST_F(SLE4436Test, WriteCounterPassesAddressAndValueAsBytes)
-{
+TEST_F(SLE4436Test, WriteCounterPassesAddressAndValueAsBytes) {
     Run("SLE4436WriteC", {"4", "", "0F"});
-    EXPECT_EQ(Log(), (QStringList{"SLE4406/4436/5536 Write Counter Stage :",
-                                  "     Starting Address : 0x04",
-                                  "     Send Data (0x01 bytes) : 0F ",
-                                  "SLE4406/4436/5536 Write Counter Stage Success", Blanks12}));
+    EXPECT_EQ(Log(), (QStringList{
+                         "SLE4406/4436/5536 Write Counter Stage :", "     Starting Address : 0x04",
+                         "     Send Data (0x01 bytes) : 0F ",
+                         "SLE4406/4436/5536 Write Counter Stage Success", Blanks12}));
     EXPECT_EQ(OnlyCall(73).args, (std::vector<uint64_t>{RecordedCard, 4, 0x0F}));
 }
 
-TEST_F(SLE4436Test, ReloadPassesOnlyTheAddress)
-{
+TEST_F(SLE4436Test, ReloadPassesOnlyTheAddress) {
     Run("SLe4436Reload", {"31"});
     EXPECT_EQ(Log(), (QStringList{"SLE4406/4436/5536 Reload :", "     Starting Address : 0x1F",
                                   "     Receive Length = 0x01", "SLE4406/4436/5536 Reload Success",
@@ -92,8 +88,7 @@ TEST_F(SLE4436Test, ReloadPassesOnlyTheAddress)
 
 // An emptied address field keeps the start address stored before, here 1000 (0x3E8): the
 // address line shows it whole, while the counter write and the reload pass its low byte.
-TEST_F(SLE4436Test, CounterCommandsPassTheLowByteOfTheAddress)
-{
+TEST_F(SLE4436Test, CounterCommandsPassTheLowByteOfTheAddress) {
     struct Case {
         const char* button;
         Input in;
@@ -117,8 +112,7 @@ TEST_F(SLE4436Test, CounterCommandsPassTheLowByteOfTheAddress)
     }
 }
 
-TEST_F(SLE4436Test, TransportCodeInTypedOrderWithoutAddressLine)
-{
+TEST_F(SLE4436Test, TransportCodeInTypedOrderWithoutAddressLine) {
     Run("SLE4436Verify", {"0", "", "ABCDEF"});
     EXPECT_EQ(Log(), (QStringList{"SLE4436/5536 Verify Transport Code :",
                                   "     Verification Codes (0x03 bytes) : ",

@@ -6,12 +6,11 @@ namespace {
 using cwrec::script;
 
 class SLE4442Test : public MemoryTest {
-protected:
+  protected:
     static QStringList Log() { return LinesOf("SLE4442Respon"); }
 };
 
-TEST_F(SLE4442Test, ReadMainShowsRowsOfWhatWasDelivered)
-{
+TEST_F(SLE4442Test, ReadMainShowsRowsOfWhatWasDelivered) {
     struct Case {
         const char* what;
         const char* addr;
@@ -26,8 +25,8 @@ TEST_F(SLE4442Test, ReadMainShowsRowsOfWhatWasDelivered)
          "     Receive Length = 0x020", "Receive Data : 020 bytes : "},
         {"5 bytes", "200", 5, 5, "     Starting Address : 0x0C8", "     Receive Length = 0x005",
          "Receive Data : 005 bytes : "},
-        {"256 bytes", "0", 256, 256, "     Starting Address : 0x000",
-         "     Receive Length = 0x100", "Receive Data : 100 bytes : "},
+        {"256 bytes", "0", 256, 256, "     Starting Address : 0x000", "     Receive Length = 0x100",
+         "Receive Data : 100 bytes : "},
         {"fewer than asked", "16", 32, 10, "     Starting Address : 0x010",
          "     Receive Length = 0x020", "Receive Data : 00A bytes : "},
     };
@@ -53,8 +52,7 @@ TEST_F(SLE4442Test, ReadMainShowsRowsOfWhatWasDelivered)
     }
 }
 
-TEST_F(SLE4442Test, ReadMainCutsALengthAboveTheOneAsked)
-{
+TEST_F(SLE4442Test, ReadMainCutsALengthAboveTheOneAsked) {
     script().outData[1] = Counting(32);
     script().deliveredLength[1] = 300;
     Run("SLE4442ReadM", {"0", "32"});
@@ -65,8 +63,7 @@ TEST_F(SLE4442Test, ReadMainCutsALengthAboveTheOneAsked)
     EXPECT_EQ(Log(), expected);
 }
 
-TEST_F(SLE4442Test, FourByteReadsShowOneLine)
-{
+TEST_F(SLE4442Test, FourByteReadsShowOneLine) {
     struct Case {
         const char* button;
         int ordinal;
@@ -74,9 +71,10 @@ TEST_F(SLE4442Test, FourByteReadsShowOneLine)
         const char* success;
     };
     const Case cases[] = {
-        {"SLE4442ReadP", 4, "SLE4432/4442 Read Protect Memory : ",
-         "SLE4432/4442 Read Protect Memory Success"},
-        {"SLE4442ReadS", 6, "SLE4442 Read Security Memory :", "SLE4442 Read Security Memory Success"},
+        {"SLE4442ReadP", 4,
+         "SLE4432/4442 Read Protect Memory : ", "SLE4432/4442 Read Protect Memory Success"},
+        {"SLE4442ReadS", 6,
+         "SLE4442 Read Security Memory :", "SLE4442 Read Security Memory Success"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -93,8 +91,7 @@ TEST_F(SLE4442Test, FourByteReadsShowOneLine)
     }
 }
 
-TEST_F(SLE4442Test, WritesShowTheirDataAndPassIt)
-{
+TEST_F(SLE4442Test, WritesShowTheirDataAndPassIt) {
     struct Case {
         const char* button;
         int ordinal;
@@ -116,9 +113,9 @@ TEST_F(SLE4442Test, WritesShowTheirDataAndPassIt)
         MainForm->SLE4442ClearClick();
         cwrec::ClearCalls();
         Run(c.button, {c.addr, "3", "0A0B0C"});
-        EXPECT_EQ(Log(), (QStringList{c.header, c.addrLine,
-                                      "     Send Data (0x003 bytes) : 0A 0B 0C ", c.success,
-                                      Blanks12}));
+        EXPECT_EQ(Log(),
+                  (QStringList{c.header, c.addrLine, "     Send Data (0x003 bytes) : 0A 0B 0C ",
+                               c.success, Blanks12}));
         const cwrec::Call call = OnlyCall(c.ordinal);
         ASSERT_EQ(call.args.size(), 4u);
         EXPECT_EQ(call.args[0], RecordedCard);
@@ -128,22 +125,19 @@ TEST_F(SLE4442Test, WritesShowTheirDataAndPassIt)
     }
 }
 
-TEST_F(SLE4442Test, WriteOf32BytesCountsInThreeDigits)
-{
+TEST_F(SLE4442Test, WriteOf32BytesCountsInThreeDigits) {
     const std::vector<uint8_t> bytes = Counting(32, 0xE0);
     QString typed;
-    for (uint8_t b : bytes)
-        typed += QString("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    for (uint8_t b : bytes) typed += QString("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
     Run("SLE4442WriteM", {"0", "32", typed});
     EXPECT_EQ(Log().value(2), "     Send Data (0x020 bytes) : " + HexOf(bytes, 0, 32));
 }
 
-TEST_F(SLE4442Test, VerificationPassesThreeBytesAndShowsOnlyTheirCount)
-{
+TEST_F(SLE4442Test, VerificationPassesThreeBytesAndShowsOnlyTheirCount) {
     Run("SLE4442Verify", {"0", "", "FFA512"});
-    EXPECT_EQ(Log(), (QStringList{"SLE4442 Verification :",
-                                  "     Verification Codes (0x03 bytes) : ",
-                                  "SLE4442 Verify Success", Blanks12}));
+    EXPECT_EQ(Log(),
+              (QStringList{"SLE4442 Verification :", "     Verification Codes (0x03 bytes) : ",
+                           "SLE4442 Verify Success", Blanks12}));
     const cwrec::Call call = OnlyCall(8);
     EXPECT_EQ(call.args, (std::vector<uint64_t>{RecordedCard, 0xFF, 0xA5, 0x12}));
 }

@@ -5,9 +5,8 @@
 #include "RecordedConsole.h"
 
 class MemoryTest : public ConsoleTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         ConsoleTest::SetUp();
         StartWithOneReader();
         ConnectByTick(CW_PROTOCOL_MEMORY);
@@ -21,8 +20,7 @@ protected:
     static void Open(const char* button) { OpenMemoryDialog(button); }
     static void Run(const char* button, const Input& in) { RunAsUser(button, in); }
 
-    static cwrec::Call OnlyCall(int ordinal)
-    {
+    static cwrec::Call OnlyCall(int ordinal) {
         const auto calls = cwrec::Calls();
         EXPECT_EQ(calls.size(), 1u);
         EXPECT_EQ(cwrec::Ordinals(), std::vector<int>{ordinal});

@@ -12,17 +12,14 @@ inline const QString Blanks12(12, QLatin1Char(' '));
 constexpr CWHANDLE RecordedCard = 0x00C0A4D1;
 
 // The bytes first, first + 1, ... (wrapping at 256).
-inline std::vector<uint8_t> Counting(size_t n, uint8_t first = 0)
-{
+inline std::vector<uint8_t> Counting(size_t n, uint8_t first = 0) {
     std::vector<uint8_t> bytes(n);
-    for (size_t i = 0; i < n; ++i)
-        bytes[i] = static_cast<uint8_t>(first + i);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(first + i);
     return bytes;
 }
 
 // Hexadecimal text written out here, independently of the console's own conversion.
-inline QString HexOf(const std::vector<uint8_t>& bytes, size_t from, size_t count)
-{
+inline QString HexOf(const std::vector<uint8_t>& bytes, size_t from, size_t count) {
     QString text;
     for (size_t i = from; i < from + count; ++i)
         text += QString("%1 ").arg(bytes[i], 2, 16, QLatin1Char('0')).toUpper();
@@ -30,11 +27,9 @@ inline QString HexOf(const std::vector<uint8_t>& bytes, size_t from, size_t coun
 }
 
 // Rows of 16, then the remainder row (empty when nothing remains).
-inline QStringList Rows16(const std::vector<uint8_t>& bytes, size_t count)
-{
+inline QStringList Rows16(const std::vector<uint8_t>& bytes, size_t count) {
     QStringList rows;
-    for (size_t r = 0; r < count / 16; ++r)
-        rows << HexOf(bytes, 16 * r, 16);
+    for (size_t r = 0; r < count / 16; ++r) rows << HexOf(bytes, 16 * r, 16);
     rows << HexOf(bytes, 16 * (count / 16), count % 16);
     return rows;
 }
@@ -43,10 +38,12 @@ inline QStringList Rows16(const std::vector<uint8_t>& bytes, size_t count)
 struct Input {
     Input(QString addr_ = "0", QString length_ = {}, QString data_ = {}, QString command_ = {},
           QString dummy_ = {}, QString addrBytes_ = {})
-        : addr(addr_), length(length_), data(data_), command(command_), dummy(dummy_),
-          addrBytes(addrBytes_)
-    {
-    }
+        : addr(addr_),
+          length(length_),
+          data(data_),
+          command(command_),
+          dummy(dummy_),
+          addrBytes(addrBytes_) {}
     QString addr;
     QString length;
     QString data;
@@ -55,13 +52,11 @@ struct Input {
     QString addrBytes;
 };
 
-inline TBitBtn* MemoryButton(const char* name)
-{
+inline TBitBtn* MemoryButton(const char* name) {
     return MainForm->findChild<TBitBtn*>(name);
 }
 
-inline void OpenMemoryDialog(const char* button)
-{
+inline void OpenMemoryDialog(const char* button) {
     TBitBtn* b = MemoryButton(button);
     ASSERT_NE(b, nullptr) << button;
     b->click();
@@ -69,8 +64,7 @@ inline void OpenMemoryDialog(const char* button)
 }
 
 // Fills the dialog as the user would, then presses OK.
-inline void RunAsUser(const char* button, const Input& in)
-{
+inline void RunAsUser(const char* button, const Input& in) {
     OpenMemoryDialog(button);
     TMemDataDlg* d = MemDataDlg;
     if (d->I2CRowsShown) {
@@ -79,14 +73,12 @@ inline void RunAsUser(const char* button, const Input& in)
         d->AddrByteNumEdit->SetText(in.addrBytes);
     }
     d->AddrEdit->SetText(in.addr);
-    if (!in.length.isEmpty())
-        d->DataLenEdit->SetText(in.length);
+    if (!in.length.isEmpty()) d->DataLenEdit->SetText(in.length);
     d->DataEdit->SetText(in.data);
     d->BitBtn1->click();
 }
 
-inline QStringList LinesOf(const char* memo)
-{
+inline QStringList LinesOf(const char* memo) {
     TMemo* log = MainForm->findChild<TMemo*>(memo);
     return log != nullptr ? log->Lines() : QStringList{"<no " + QString(memo) + ">"};
 }

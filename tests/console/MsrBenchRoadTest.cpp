@@ -9,21 +9,18 @@
 namespace {
 
 class MsrBenchRoad : public WindowsTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         sim::Bench::Instance().Reset(sim::Bench::Layout::Default);
         WindowsTest::SetUp();
     }
 };
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
+std::vector<uint8_t> Bytes(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-TEST_F(MsrBenchRoad, SwipeOnTheSelfServiceReader)
-{
+TEST_F(MsrBenchRoad, SwipeOnTheSelfServiceReader) {
     Start();
     ASSERT_EQ(SelectDlg->RdoGupSelectReader->ItemCount(), 2);
     ASSERT_EQ(SelectDlg->RdoGupSelectReader->Item(1), sim::Bench::kSelfServiceReader);
@@ -44,12 +41,12 @@ TEST_F(MsrBenchRoad, SwipeOnTheSelfServiceReader)
     MainForm->MsrTimerTimer();
 
     EXPECT_FALSE(MainForm->MsrTimer->Enabled());
-    EXPECT_EQ(MainForm->MsrRespon->Lines(),
-              (QStringList{"Open MSR Success", "Wait for Swiping MSR.........",
-                           "Swipe Card Success: ", " MSR Data : ",
-                           "  Track01 : (0x0005 bytes) : ", "    25 42 34 31 3F ",
-                           "  Track02 : (0x0007 bytes) : ", "    3B 34 31 3D 32 35 3F ",
-                           "  Track03 : (0x0001 bytes) : ", "    39 ", QString(12, ' ')}));
+    EXPECT_EQ(
+        MainForm->MsrRespon->Lines(),
+        (QStringList{"Open MSR Success", "Wait for Swiping MSR.........", "Swipe Card Success: ",
+                     " MSR Data : ", "  Track01 : (0x0005 bytes) : ", "    25 42 34 31 3F ",
+                     "  Track02 : (0x0007 bytes) : ", "    3B 34 31 3D 32 35 3F ",
+                     "  Track03 : (0x0001 bytes) : ", "    39 ", QString(12, ' ')}));
     EXPECT_EQ(driver->OpenCount(), 0u);
 }
 

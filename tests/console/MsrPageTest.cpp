@@ -10,8 +10,7 @@
 #include "RecordedConsole.h"
 
 // Readable failure messages for the log's lines.
-void PrintTo(const QString& text, std::ostream* out)
-{
+void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
@@ -21,33 +20,27 @@ constexpr const char* StripeReader = "ZORVANE VANTU340 1";
 constexpr int StripeDevice = 1;
 const QString Blank12(12, QLatin1Char(' '));
 
-std::vector<uint8_t> TrackBytes(size_t count, uint8_t first)
-{
+std::vector<uint8_t> TrackBytes(size_t count, uint8_t first) {
     std::vector<uint8_t> bytes(count);
-    for (size_t i = 0; i < count; ++i)
-        bytes[i] = static_cast<uint8_t>(first + i);
+    for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(first + i);
     return bytes;
 }
 
 // Four blanks, then "XX " per byte, written independently of the console's converter.
-QString Row(const std::vector<uint8_t>& bytes, size_t offset, size_t count)
-{
+QString Row(const std::vector<uint8_t>& bytes, size_t offset, size_t count) {
     QString text(4, QLatin1Char(' '));
-    for (size_t i = offset; i < offset + count; ++i)
-        text += QString::asprintf("%02X ", bytes[i]);
+    for (size_t i = offset; i < offset + count; ++i) text += QString::asprintf("%02X ", bytes[i]);
     return text;
 }
 
 class MsrPage : public ConsoleTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         ConsoleTest::SetUp();
         driver.Register();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         // The library's handle table and pending marks outlive the window: leave them free.
         for (char digit = '0'; digit <= '3'; ++digit) {
             MSRHANDLE handle = 0;
@@ -55,22 +48,19 @@ protected:
             ZorOpenMSR(name.c_str(), &handle);
             ZorDisableMSR(MSRHANDLE_TAG | static_cast<uint32_t>(digit - '0'));
         }
-        for (uint32_t no = 0; no < 4; ++no)
-            ZorCloseMSR(MSRHANDLE_TAG | no);
+        for (uint32_t no = 0; no < 4; ++no) ZorCloseMSR(MSRHANDLE_TAG | no);
         EXPECT_EQ(driver.OpenCount(), 0u);
         driver.Unregister();
         ConsoleTest::TearDown();
     }
 
-    void StartOnStripeReader(const std::string& name = StripeReader)
-    {
+    void StartOnStripeReader(const std::string& name = StripeReader) {
         StartWithOneReader(name);
         MainForm->PageCtrl->SetActivePage(MainForm->VantuSheet1);
     }
 
     // Start pressed with no swipe yet: the read waits on the timer.
-    void StartWaiting()
-    {
+    void StartWaiting() {
         MainForm->BitBtnReadMSR->click();
         ASSERT_EQ(Lines(), (QStringList{"Open MSR Success", "Wait for Swiping MSR........."}));
         ASSERT_TRUE(MainForm->MsrTimer->Enabled());
@@ -82,8 +72,7 @@ protected:
     sim::MsrDriver driver;
 };
 
-TEST_F(MsrPage, ComponentsAndTheirSettings)
-{
+TEST_F(MsrPage, ComponentsAndTheirSettings) {
     StartOnStripeReader();
     TTabSheet* page = MainForm->VantuSheet1;
     EXPECT_EQ(page->Caption(), "MSR(Vantu340)");
@@ -122,8 +111,7 @@ TEST_F(MsrPage, ComponentsAndTheirSettings)
     EXPECT_TRUE(static_cast<bool>(MainForm->MsrTimer->OnTimer));
 }
 
-TEST_F(MsrPage, SwipeWhileWaitingShowsTheTracksLineByLine)
-{
+TEST_F(MsrPage, SwipeWhileWaitingShowsTheTracksLineByLine) {
     StartOnStripeReader();
     StartWaiting();
 
@@ -197,8 +185,7 @@ const LayoutCase Layouts[] = {
 class MsrLayout : public MsrPage, public ::testing::WithParamInterface<LayoutCase> {};
 
 // A swipe that is there when the read starts: the tracks follow "Open MSR Success" directly.
-TEST_P(MsrLayout, DataAtOnceNeedsNoTimer)
-{
+TEST_P(MsrLayout, DataAtOnceNeedsNoTimer) {
     const LayoutCase& c = GetParam();
     StartOnStripeReader();
     const std::vector<uint8_t> tracks[3] = {TrackBytes(c.lengths[0], 0x10),
@@ -230,8 +217,7 @@ TEST_P(MsrLayout, DataAtOnceNeedsNoTimer)
 
 INSTANTIATE_TEST_SUITE_P(Tracks, MsrLayout, ::testing::ValuesIn(Layouts));
 
-TEST_F(MsrPage, StartAgainWhileWaitingKeepsTheTimer)
-{
+TEST_F(MsrPage, StartAgainWhileWaitingKeepsTheTimer) {
     StartOnStripeReader();
     StartWaiting();
     driver.ClearRequests();
@@ -251,8 +237,7 @@ TEST_F(MsrPage, StartAgainWhileWaitingKeepsTheTimer)
                                               "  Track01 : (0x0003 bytes) : ", "    31 32 33 "}));
 }
 
-TEST_F(MsrPage, DisableWithNothingWaiting)
-{
+TEST_F(MsrPage, DisableWithNothingWaiting) {
     StartOnStripeReader();
     MainForm->BitBtnDisableReadMSR->click();
     EXPECT_EQ(Lines(), QStringList{"MSR Reading Disabled"});
@@ -261,8 +246,7 @@ TEST_F(MsrPage, DisableWithNothingWaiting)
     EXPECT_TRUE(driver.Requests().empty());
 }
 
-TEST_F(MsrPage, DisableWhileWaitingStopsTheTimerAndCloses)
-{
+TEST_F(MsrPage, DisableWhileWaitingStopsTheTimerAndCloses) {
     StartOnStripeReader();
     StartWaiting();
     MainForm->BitBtnDisableReadMSR->click();
@@ -275,8 +259,7 @@ TEST_F(MsrPage, DisableWhileWaitingStopsTheTimerAndCloses)
               (sim::MsrDriver::LoggedRequest{sim::MsrDriver::kDisableCode, {1, 0xCC, 4, 0, 0, 0}}));
 }
 
-TEST_F(MsrPage, DisableAnswerIsNotShown)
-{
+TEST_F(MsrPage, DisableAnswerIsNotShown) {
     StartOnStripeReader();
     StartWaiting();
     driver.ReplyNext({0x05});  // a bad status byte from the disable request
@@ -286,8 +269,7 @@ TEST_F(MsrPage, DisableAnswerIsNotShown)
     EXPECT_FALSE(MainForm->MsrTimer->Enabled());
 }
 
-TEST_F(MsrPage, ReaderChangedWhileWaitingPollsTheNewReadersHandle)
-{
+TEST_F(MsrPage, ReaderChangedWhileWaitingPollsTheNewReadersHandle) {
     cwrec::SetReaders({StripeReader, "ZORVANE VANTU340 2"});
     Start();
     SelectDlg->RdoGupSelectReader->SetItemIndex(0);
@@ -317,12 +299,10 @@ struct OpenFailCase {
 
 class MsrOpenFail : public MsrPage, public ::testing::WithParamInterface<OpenFailCase> {};
 
-TEST_P(MsrOpenFail, WritesTheCodeAndNothingElse)
-{
+TEST_P(MsrOpenFail, WritesTheCodeAndNothingElse) {
     const OpenFailCase& c = GetParam();
     StartOnStripeReader(c.name);
-    if (!c.driverThere)
-        driver.Unregister();
+    if (!c.driverThere) driver.Unregister();
     MainForm->BitBtnReadMSR->click();
     EXPECT_EQ(Lines(), QStringList{c.line});
     EXPECT_FALSE(MainForm->MsrTimer->Enabled());
@@ -337,8 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenFailCase{"ZORVANE VANTU340 4", true, "Open MSR Fail : 0000000080100004"},
                       OpenFailCase{StripeReader, false, "Open MSR Fail : 0000000080100017"}));
 
-TEST_F(MsrPage, ReadFailureClosesTheHandle)
-{
+TEST_F(MsrPage, ReadFailureClosesTheHandle) {
     StartOnStripeReader();
     driver.FailNext(ERROR_GEN_FAILURE);
     MainForm->BitBtnReadMSR->click();
@@ -347,8 +326,7 @@ TEST_F(MsrPage, ReadFailureClosesTheHandle)
     EXPECT_EQ(driver.OpenCount(), 0u);
 }
 
-TEST_F(MsrPage, UnreadableSwipeStopsTheTimer)
-{
+TEST_F(MsrPage, UnreadableSwipeStopsTheTimer) {
     StartOnStripeReader();
     StartWaiting();
     ASSERT_TRUE(driver.SwipeUnreadable(StripeDevice));
@@ -359,8 +337,7 @@ TEST_F(MsrPage, UnreadableSwipeStopsTheTimer)
     EXPECT_EQ(driver.OpenCount(), 0u);
 }
 
-TEST_F(MsrPage, FailedPollStopsTheTimer)
-{
+TEST_F(MsrPage, FailedPollStopsTheTimer) {
     StartOnStripeReader();
     StartWaiting();
     driver.FailNext(ERROR_GEN_FAILURE);
@@ -370,8 +347,7 @@ TEST_F(MsrPage, FailedPollStopsTheTimer)
     EXPECT_EQ(driver.OpenCount(), 0u);
 }
 
-TEST_F(MsrPage, WaitingGoesOnOnOtherPages)
-{
+TEST_F(MsrPage, WaitingGoesOnOnOtherPages) {
     StartOnStripeReader();
     StartWaiting();
     MainForm->PageCtrl->setCurrentWidget(MainForm->SLE4442Sheet);  // as a click
@@ -387,8 +363,7 @@ TEST_F(MsrPage, WaitingGoesOnOnOtherPages)
 
 // The library writes at most 255 bytes; a larger length is shown but read no further than the
 // track's 256-byte field.
-TEST_F(MsrPage, OversizedLengthStaysInsideItsTrack)
-{
+TEST_F(MsrPage, OversizedLengthStaysInsideItsTrack) {
     StartOnStripeReader();
     MSR_Data& record = MainForm->MSRRecords[0];
     const std::vector<uint8_t> t1 = TrackBytes(256, 0x00);
@@ -404,8 +379,7 @@ TEST_F(MsrPage, OversizedLengthStaysInsideItsTrack)
     EXPECT_EQ(lines[11], "  Track02 : (0x0000 bytes) : ");
 }
 
-TEST_F(MsrPage, ClearEmptiesTheLogOnly)
-{
+TEST_F(MsrPage, ClearEmptiesTheLogOnly) {
     StartOnStripeReader();
     MainForm->BitBtnDisableReadMSR->click();
     MainForm->ScardRespon->Append("kept");

@@ -6,22 +6,19 @@
 
 // The windows against the recording card library.
 class ConsoleTest : public WindowsTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         cwrec::Reset();
         WindowsTest::SetUp();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         WindowsTest::TearDown();
         cwrec::Reset();
     }
 
     // One reader, started, with the start-up lines and calls cleared.
-    void StartWithOneReader(const std::string& name = "ZORVANE QV480ZN 0")
-    {
+    void StartWithOneReader(const std::string& name = "ZORVANE QV480ZN 0") {
         cwrec::SetReaders({name});
         Start();
         Log()->Clear();
@@ -30,8 +27,7 @@ protected:
     }
 
     // A tick that finds the card and connects it with `protocol`.
-    void ConnectByTick(uint32_t protocol = CW_PROTOCOL_T1)
-    {
+    void ConnectByTick(uint32_t protocol = CW_PROTOCOL_T1) {
         cwrec::script().activeProtocol = protocol;
         cwrec::SetCardIn(true);
         MainForm->ConnectTimerTimer();

@@ -14,14 +14,13 @@ const QString Blanks12(12, QLatin1Char(' '));
 
 // A SAM whose protocols and answer the test chooses; it keeps what it was sent.
 class ScriptedSam : public sim::Card {
-public:
+  public:
     explicit ScriptedSam(uint32_t protocols) : protocols_(protocols) {}
     std::string Model() const override { return "scripted SAM"; }
     std::vector<uint8_t> Atr() const override { return {0x3B, 0x68, 0x00, 0x00}; }
     uint32_t Protocols() const override { return protocols_; }
     void Reset() override {}
-    std::vector<uint8_t> Transmit(const std::vector<uint8_t>& command, uint32_t protocol) override
-    {
+    std::vector<uint8_t> Transmit(const std::vector<uint8_t>& command, uint32_t protocol) override {
         commands.push_back(command);
         protocols.push_back(protocol);
         return response;
@@ -31,42 +30,35 @@ public:
     std::vector<uint32_t> protocols;
     std::vector<uint8_t> response{0x90, 0x00};
 
-private:
+  private:
     uint32_t protocols_;
 };
 
-std::vector<uint8_t> Le32(uint32_t value)
-{
+std::vector<uint8_t> Le32(uint32_t value) {
     return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
             static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
 }
 
-std::vector<uint8_t> Counting(int n)
-{
+std::vector<uint8_t> Counting(int n) {
     std::vector<uint8_t> bytes(n);
-    for (int i = 0; i < n; ++i)
-        bytes[i] = static_cast<uint8_t>(i + 1);
+    for (int i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i + 1);
     return bytes;
 }
 
-QString Hex(const std::vector<uint8_t>& bytes, size_t from, size_t count)
-{
+QString Hex(const std::vector<uint8_t>& bytes, size_t from, size_t count) {
     return QString::fromStdString(BytesToHexText(bytes.data() + from, static_cast<int32_t>(count)));
 }
 
-QWidget* NextTabStop(QWidget* widget)
-{
+QWidget* NextTabStop(QWidget* widget) {
     QWidget* next = widget->nextInFocusChain();
-    while (next != widget && !(next->focusPolicy() & Qt::TabFocus))
-        next = next->nextInFocusChain();
+    while (next != widget && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
     return next;
 }
 
 class SamPageTest : public ConsoleTest {
-protected:
+  protected:
     // One driver for the whole run: the library keeps its channels open until unload.
-    static sim::SamDriver& Driver()
-    {
+    static sim::SamDriver& Driver() {
         static sim::SamDriver* driver = [] {
             auto* d = new sim::SamDriver;
             d->Register();
@@ -75,8 +67,7 @@ protected:
         return *driver;
     }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         ConsoleTest::SetUp();
         // Free what an earlier test left connected; SCARD_LEAVE_CARD sends no request.
         for (uint32_t slot = 0; slot < 4; ++slot) {
@@ -88,15 +79,13 @@ protected:
         InsertSam(SCARD_PROTOCOL_T1);
     }
 
-    void InsertSam(uint32_t protocols)
-    {
+    void InsertSam(uint32_t protocols) {
         sam = std::make_shared<ScriptedSam>(protocols);
         ASSERT_TRUE(Driver().Insert(0, sam));
     }
 
     // Connects through the page with a SAM that speaks only `protocol`.
-    void ConnectSam(uint32_t protocol)
-    {
+    void ConnectSam(uint32_t protocol) {
         InsertSam(protocol);
         ZorDisconnectToSAM(SAMHANDLE_TAG, SCARD_LEAVE_CARD);
         ASSERT_EQ(MainForm->SAMConnectCard(MainForm->SAMConnectBtn), 0u);
@@ -104,8 +93,7 @@ protected:
         Driver().ClearRequests();
     }
 
-    void ShowSamPage()
-    {
+    void ShowSamPage() {
         MainForm->PageCtrl->SetActivePage(MainForm->SamSheet);
         MainForm->show();
         MainForm->activateWindow();
@@ -115,25 +103,22 @@ protected:
     static TMemo* SamLog() { return MainForm->SAMRespon; }
     static QStringList SamLines() { return MainForm->SAMRespon->Lines(); }
 
-    static void SetSamFields(const QStringList& texts)
-    {
-        TMaskEdit* fields[] = {MainForm->SAMCLA, MainForm->SAMINS,  MainForm->SAMP1,
-                               MainForm->SAMP2,  MainForm->SAMLc,   MainForm->SAMData,
+    static void SetSamFields(const QStringList& texts) {
+        TMaskEdit* fields[] = {MainForm->SAMCLA, MainForm->SAMINS, MainForm->SAMP1,
+                               MainForm->SAMP2,  MainForm->SAMLc,  MainForm->SAMData,
                                MainForm->SAMLe};
-        for (int i = 0; i < 7; ++i)
-            fields[i]->SetText(i < texts.size() ? texts[i] : QString());
+        for (int i = 0; i < 7; ++i) fields[i]->SetText(i < texts.size() ? texts[i] : QString());
     }
 
-    static std::vector<QWidget*> ApduSet()
-    {
+    static std::vector<QWidget*> ApduSet() {
         TMainForm* f = MainForm;
-        return {f->LblSAMCLA, f->LblSAMINS, f->LblSAMLc, f->LblSAMData, f->LblSAMLe, f->SAMLe,
-                f->SAMData,   f->SAMLc,     f->SAMINS,   f->SAMCLA,     f->LblSAMP2, f->SAMP1,
-                f->SAMP2,     f->LblSAMP1,  f->LblSAMProtocol,          f->BitBtnSAMSend};
+        return {f->LblSAMCLA, f->LblSAMINS, f->LblSAMLc,       f->LblSAMData,
+                f->LblSAMLe,  f->SAMLe,     f->SAMData,        f->SAMLc,
+                f->SAMINS,    f->SAMCLA,    f->LblSAMP2,       f->SAMP1,
+                f->SAMP2,     f->LblSAMP1,  f->LblSAMProtocol, f->BitBtnSAMSend};
     }
 
-    static void ExpectSetHidden()
-    {
+    static void ExpectSetHidden() {
         for (QWidget* w : ApduSet()) {
             SCOPED_TRACE(w->objectName().toStdString());
             EXPECT_TRUE(w->isHidden());
@@ -141,20 +126,17 @@ protected:
     }
 
     // The transmit requests the driver saw.
-    static std::vector<std::vector<uint8_t>> Transmits()
-    {
+    static std::vector<std::vector<uint8_t>> Transmits() {
         std::vector<std::vector<uint8_t>> sent;
         for (const auto& r : Driver().Requests())
-            if (r.code == sim::SamDriver::kIoctlTransmit)
-                sent.push_back(r.input);
+            if (r.code == sim::SamDriver::kIoctlTransmit) sent.push_back(r.input);
         return sent;
     }
 
     std::shared_ptr<ScriptedSam> sam;
 };
 
-TEST_F(SamPageTest, PageHasItsComponentsHiddenUntilConnected)
-{
+TEST_F(SamPageTest, PageHasItsComponentsHiddenUntilConnected) {
     struct Field {
         const char* name;
         const char* label;
@@ -162,9 +144,9 @@ TEST_F(SamPageTest, PageHasItsComponentsHiddenUntilConnected)
         int maxLength;
     };
     const Field fields[] = {
-        {"SAMCLA", "LblSAMCLA", "CL&A:", 0},   {"SAMINS", "LblSAMINS", "&INS:", 0},
-        {"SAMP1", "LblSAMP2", "P&1:", 0},      {"SAMP2", "LblSAMP1", "P&2:", 0},
-        {"SAMLc", "LblSAMLc", "&Lc:", 6},      {"SAMData", "LblSAMData", "Da&ta:", 0},
+        {"SAMCLA", "LblSAMCLA", "CL&A:", 0}, {"SAMINS", "LblSAMINS", "&INS:", 0},
+        {"SAMP1", "LblSAMP2", "P&1:", 0},    {"SAMP2", "LblSAMP1", "P&2:", 0},
+        {"SAMLc", "LblSAMLc", "&Lc:", 6},    {"SAMData", "LblSAMData", "Da&ta:", 0},
         {"SAMLe", "LblSAMLe", "L&e:", 0},
     };
     QWidget* previous = MainForm->SAMDisconnectBtn;
@@ -195,15 +177,14 @@ TEST_F(SamPageTest, PageHasItsComponentsHiddenUntilConnected)
     EXPECT_TRUE(MainForm->SAMConnectBtn->isDefault());
     EXPECT_TRUE(MainForm->BitBtnSAMSend->isDefault());
     ExpectSetHidden();
-    for (QWidget* w : std::initializer_list<QWidget*>{MainForm->SAMConnectBtn,
-                                                      MainForm->SAMDisconnectBtn,
-                                                      MainForm->SAMRespon, MainForm->SAMClear})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{MainForm->SAMConnectBtn, MainForm->SAMDisconnectBtn,
+                                         MainForm->SAMRespon, MainForm->SAMClear})
         EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
     EXPECT_EQ(SamLog()->LineCount(), 0);
 }
 
-TEST_F(SamPageTest, ConnectShowsTheLayoutOfTheReportedProtocol)
-{
+TEST_F(SamPageTest, ConnectShowsTheLayoutOfTheReportedProtocol) {
     struct Case {
         uint32_t reported;
         const char* caption;
@@ -213,12 +194,9 @@ TEST_F(SamPageTest, ConnectShowsTheLayoutOfTheReportedProtocol)
     };
     // In this order: the unknown protocol keeps the Lc layout of the connect before it.
     const Case cases[] = {
-        {2, "Protocol: T1", "&Lc:", 6, true},
-        {1, "Protocol: T0", "P&3:", 2, false},
-        {3, "Protocol: T0", "P&3:", 2, false},
-        {0, "Protocol: Unknown", "P&3:", 2, true},
-        {2, "Protocol: T1", "&Lc:", 6, true},
-        {0x10, "Protocol: Unknown", "&Lc:", 6, true},
+        {2, "Protocol: T1", "&Lc:", 6, true},  {1, "Protocol: T0", "P&3:", 2, false},
+        {3, "Protocol: T0", "P&3:", 2, false}, {0, "Protocol: Unknown", "P&3:", 2, true},
+        {2, "Protocol: T1", "&Lc:", 6, true},  {0x10, "Protocol: Unknown", "&Lc:", 6, true},
     };
     ShowSamPage();
     for (const Case& c : cases) {
@@ -255,8 +233,7 @@ TEST_F(SamPageTest, ConnectShowsTheLayoutOfTheReportedProtocol)
     }
 }
 
-TEST_F(SamPageTest, FailedConnectLogsTheCodeAndHidesTheSet)
-{
+TEST_F(SamPageTest, FailedConnectLogsTheCodeAndHidesTheSet) {
     struct Case {
         const char* name;
         const char* reader;  // null: the listed reader
@@ -292,8 +269,7 @@ TEST_F(SamPageTest, FailedConnectLogsTheCodeAndHidesTheSet)
     }
 }
 
-TEST_F(SamPageTest, ResponseIsLoggedSixteenBytesALine)
-{
+TEST_F(SamPageTest, ResponseIsLoggedSixteenBytesALine) {
     const auto all = Counting(33);
     struct Case {
         int length;
@@ -324,16 +300,15 @@ TEST_F(SamPageTest, ResponseIsLoggedSixteenBytesALine)
         // Slot byte, the send header with the SAM's protocol, then the command.
         const auto sent = Transmits();
         ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0], (std::vector<uint8_t>{0, 2, 0, 0, 0, 8, 0, 0, 0, 0x00, 0x84, 0x00,
-                                                 0x00, 0x08}));
+        EXPECT_EQ(sent[0],
+                  (std::vector<uint8_t>{0, 2, 0, 0, 0, 8, 0, 0, 0, 0x00, 0x84, 0x00, 0x00, 0x08}));
         EXPECT_EQ(MainForm->SAMIoRequests[0].dwProtocol, 2u);
         EXPECT_EQ(MainForm->SAMIoRequests[0].cbPciLength, 8u);
     }
     EXPECT_TRUE(Lines().isEmpty());
 }
 
-TEST_F(SamPageTest, FieldsBecomeTheCommandAsTyped)
-{
+TEST_F(SamPageTest, FieldsBecomeTheCommandAsTyped) {
     struct Case {
         const char* name;
         uint32_t protocol;
@@ -344,8 +319,14 @@ TEST_F(SamPageTest, FieldsBecomeTheCommandAsTyped)
         {"fourBytes", 2, {"80", "CA", "9F", "7F"}, {0x80, 0xCA, 0x9F, 0x7F}},
         {"longHeaderFields", 2, {"123", "B0F", "0102", "AB9"}, {0x12, 0xB0, 0x01, 0xAB}},
         {"oddDataDropped", 2, {"00", "D6", "00", "00", "01", "ABC"}, {0, 0xD6, 0, 0, 1, 0xAB}},
-        {"sevenCharacterLe", 2, {"00", "B0", "00", "00", "", "", "0102030"}, {0, 0xB0, 0, 0, 1, 2, 3}},
-        {"hiddenLeUnderT0", 1, {"00", "C0", "00", "00", "10", "", "20"}, {0, 0xC0, 0, 0, 0x10, 0x20}},
+        {"sevenCharacterLe",
+         2,
+         {"00", "B0", "00", "00", "", "", "0102030"},
+         {0, 0xB0, 0, 0, 1, 2, 3}},
+        {"hiddenLeUnderT0",
+         1,
+         {"00", "C0", "00", "00", "10", "", "20"},
+         {0, 0xC0, 0, 0, 0x10, 0x20}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -359,8 +340,7 @@ TEST_F(SamPageTest, FieldsBecomeTheCommandAsTyped)
     }
 }
 
-TEST_F(SamPageTest, InputErrorsShowABoxAndLogNothing)
-{
+TEST_F(SamPageTest, InputErrorsShowABoxAndLogNothing) {
     struct Case {
         QStringList fields;
         const char* box;
@@ -399,8 +379,7 @@ TEST_F(SamPageTest, InputErrorsShowABoxAndLogNothing)
     }
 }
 
-TEST_F(SamPageTest, FailingTransmitShowsTheBoxBeforeItsLine)
-{
+TEST_F(SamPageTest, FailingTransmitShowsTheBoxBeforeItsLine) {
     struct Case {
         const char* name;
         bool connected;
@@ -412,14 +391,28 @@ TEST_F(SamPageTest, FailingTransmitShowsTheBoxBeforeItsLine)
     };
     const QString data1020(2040, QLatin1Char('C'));
     const Case cases[] = {
-        {"driverFails", true, [] { Driver().FailNext(ERROR_GEN_FAILURE); },
-         {"00", "84", "00", "00", "", "", "08"}, "Send Data (0x0005 bytes) : ", "00 84 00 00 08 ",
+        {"driverFails",
+         true,
+         [] { Driver().FailNext(ERROR_GEN_FAILURE); },
+         {"00", "84", "00", "00", "", "", "08"},
+         "Send Data (0x0005 bytes) : ",
+         "00 84 00 00 08 ",
          "Send Data To SAM Card Fail, return code=0000000080100013"},
-        {"notConnected", false, [] {}, {"00", "84", "00", "00"}, "Send Data (0x0004 bytes) : ",
-         "00 84 00 00 ", "Send Data To SAM Card Fail, return code=0000000080100003"},
+        {"notConnected",
+         false,
+         [] {},
+         {"00", "84", "00", "00"},
+         "Send Data (0x0004 bytes) : ",
+         "00 84 00 00 ",
+         "Send Data To SAM Card Fail, return code=0000000080100003"},
         // The page's buffer holds it; one request to the slot does not.
-        {"longerThanTheSlotTakes", true, [] {}, {"00", "D6", "00", "00", "", data1020},
-         "Send Data (0x0400 bytes) : ", "", "Send Data To SAM Card Fail, return code=0000000080100004"},
+        {"longerThanTheSlotTakes",
+         true,
+         [] {},
+         {"00", "D6", "00", "00", "", data1020},
+         "Send Data (0x0400 bytes) : ",
+         "",
+         "Send Data To SAM Card Fail, return code=0000000080100004"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -459,8 +452,7 @@ TEST_F(SamPageTest, FailingTransmitShowsTheBoxBeforeItsLine)
     }
 }
 
-TEST_F(SamPageTest, DisconnectHidesTheSetWhateverTheCode)
-{
+TEST_F(SamPageTest, DisconnectHidesTheSetWhateverTheCode) {
     struct Case {
         const char* name;
         bool connect;
@@ -481,8 +473,7 @@ TEST_F(SamPageTest, DisconnectHidesTheSetWhateverTheCode)
         }
         SamLog()->Clear();
         Driver().ClearRequests();
-        if (c.driverFails)
-            Driver().FailNext(ERROR_GEN_FAILURE);
+        if (c.driverFails) Driver().FailNext(ERROR_GEN_FAILURE);
         MainForm->SAMDisconnectBtn->click();
 
         EXPECT_EQ(SamLines(), (QStringList{c.line, ""}));
@@ -503,8 +494,7 @@ TEST_F(SamPageTest, DisconnectHidesTheSetWhateverTheCode)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(SamPageTest, ClearEmptiesTheLog)
-{
+TEST_F(SamPageTest, ClearEmptiesTheLog) {
     SamLog()->Append("x");
     SamLog()->Append("");
     MainForm->SAMClear->click();
@@ -513,8 +503,7 @@ TEST_F(SamPageTest, ClearEmptiesTheLog)
 
 using SamField = TMaskEdit* TMainForm::*;
 
-TEST_F(SamPageTest, TypingFillsAFieldAndMovesOn)
-{
+TEST_F(SamPageTest, TypingFillsAFieldAndMovesOn) {
     struct Case {
         SamField field;
         const char* typed;  // the focus stays until the last character
@@ -564,8 +553,7 @@ TEST_F(SamPageTest, TypingFillsAFieldAndMovesOn)
     EXPECT_EQ(MainForm->SAMCLA->Tag, 2);
 }
 
-TEST_F(SamPageTest, BackspaceInAnEmptyFieldStepsBack)
-{
+TEST_F(SamPageTest, BackspaceInAnEmptyFieldStepsBack) {
     struct Case {
         SamField field;
         SamField previous;  // null: stays
@@ -597,16 +585,18 @@ TEST_F(SamPageTest, BackspaceInAnEmptyFieldStepsBack)
     }
 }
 
-TEST_F(SamPageTest, LeavingAFieldWithOneCharacterAddsTheLeadingZero)
-{
+TEST_F(SamPageTest, LeavingAFieldWithOneCharacterAddsTheLeadingZero) {
     struct Case {
         SamField field;
         void (TMainForm::*exit)();
     };
     const Case cases[] = {
-        {&TMainForm::SAMCLA, &TMainForm::SAMCLAExit}, {&TMainForm::SAMINS, &TMainForm::SAMINSExit},
-        {&TMainForm::SAMP1, &TMainForm::SAMP1Exit},   {&TMainForm::SAMP2, &TMainForm::SAMP2Exit},
-        {&TMainForm::SAMLc, &TMainForm::SAMLcExit},   {&TMainForm::SAMData, &TMainForm::SAMDataExit},
+        {&TMainForm::SAMCLA, &TMainForm::SAMCLAExit},
+        {&TMainForm::SAMINS, &TMainForm::SAMINSExit},
+        {&TMainForm::SAMP1, &TMainForm::SAMP1Exit},
+        {&TMainForm::SAMP2, &TMainForm::SAMP2Exit},
+        {&TMainForm::SAMLc, &TMainForm::SAMLcExit},
+        {&TMainForm::SAMData, &TMainForm::SAMDataExit},
         {&TMainForm::SAMLe, &TMainForm::SAMLeExit},
     };
     for (const Case& c : cases) {

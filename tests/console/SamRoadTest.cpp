@@ -9,9 +9,8 @@
 namespace {
 
 class SamRoad : public WindowsTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         sim::Bench::Instance().Reset(sim::Bench::Layout::Default);
         WindowsTest::SetUp();
     }
@@ -19,8 +18,7 @@ protected:
     static QStringList SamLines() { return MainForm->SAMRespon->Lines(); }
 };
 
-TEST_F(SamRoad, ConnectSendGetChallengeAndDisconnect)
-{
+TEST_F(SamRoad, ConnectSendGetChallengeAndDisconnect) {
     Start();
     ASSERT_EQ(MainForm->ReaderCount, 2u);
     SelectDlg->OKButton->click();
@@ -65,19 +63,16 @@ TEST_F(SamRoad, ConnectSendGetChallengeAndDisconnect)
     EXPECT_TRUE(MainForm->BitBtnSAMSend->isHidden());
     EXPECT_FALSE(driver->Powered(0));
     // The card page's log kept only its own lines.
-    for (const QString& line : Lines())
-        EXPECT_FALSE(line.contains("SAM")) << line.toStdString();
+    for (const QString& line : Lines()) EXPECT_FALSE(line.contains("SAM")) << line.toStdString();
 }
 
-TEST_F(SamRoad, TheSelfServiceReaderHasNoSamSlot)
-{
+TEST_F(SamRoad, TheSelfServiceReaderHasNoSamSlot) {
     Start();
     SelectDlg->RdoGupSelectReader->SetItemIndex(1);
     SelectDlg->OKButton->click();
     ASSERT_EQ(MainForm->SelectedReader, 1);
     MainForm->SAMConnectBtn->click();
-    EXPECT_EQ(SamLines(),
-              (QStringList{"Connect SAM0 Fail, return code=0x000000008010001A", ""}));
+    EXPECT_EQ(SamLines(), (QStringList{"Connect SAM0 Fail, return code=0x000000008010001A", ""}));
     EXPECT_TRUE(MainForm->SAMCLA->isHidden());
 }
 

@@ -10,8 +10,7 @@ namespace {
 
 using cwrec::script;
 
-TEST_F(ConsoleTest, FrameHasItsButtonsPagesMenuAndTimers)
-{
+TEST_F(ConsoleTest, FrameHasItsButtonsPagesMenuAndTimers) {
     Start();
     EXPECT_EQ(MainForm->Caption(), "QV/Vantu PC/SC Series Smart Card Reader Testing Program v4.0");
     EXPECT_EQ(MainForm->size(), QSize(808, 520));
@@ -57,10 +56,14 @@ TEST_F(ConsoleTest, FrameHasItsButtonsPagesMenuAndTimers)
         const char* caption;
     };
     const Page pages[] = {
-        {"SCardSheet", "CPU card"},       {"SLE4442Sheet", "SLE4432/4442"},
-        {"SLE4428Sheet", "SLE4418/4428"}, {"SLE4404", "SLE4404"},
-        {"SLE4436Sheet", "SLE4406/4436/5536"}, {"I2CSheet", "I2C"},
-        {"SamSheet", "SAM(QV480)"},       {"VantuSheet1", "MSR(Vantu340)"},
+        {"SCardSheet", "CPU card"},
+        {"SLE4442Sheet", "SLE4432/4442"},
+        {"SLE4428Sheet", "SLE4418/4428"},
+        {"SLE4404", "SLE4404"},
+        {"SLE4436Sheet", "SLE4406/4436/5536"},
+        {"I2CSheet", "I2C"},
+        {"SamSheet", "SAM(QV480)"},
+        {"VantuSheet1", "MSR(Vantu340)"},
     };
     ASSERT_EQ(MainForm->PageCtrl->count(), 8);
     for (int i = 0; i < 8; ++i) {
@@ -98,19 +101,15 @@ struct StartCase {
 
 class StartUp : public ConsoleTest, public ::testing::WithParamInterface<StartCase> {};
 
-void PrintTo(const StartCase& c, std::ostream* os)
-{
+void PrintTo(const StartCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-TEST_P(StartUp, BranchesOnTheListedReaders)
-{
+TEST_P(StartUp, BranchesOnTheListedReaders) {
     const StartCase& c = GetParam();
     cwrec::SetReaders(c.readers);
-    if (c.failingCall == 110)
-        cwrec::FailNext(110, CW_E_NO_SERVICE);
-    if (c.failingCall == 114)
-        cwrec::FailNext(114, CW_E_NO_READERS_AVAILABLE);
+    if (c.failingCall == 110) cwrec::FailNext(110, CW_E_NO_SERVICE);
+    if (c.failingCall == 114) cwrec::FailNext(114, CW_E_NO_READERS_AVAILABLE);
     if (c.failingCall == 1142) {
         cwrec::FailNext(114, 0);
         cwrec::FailNext(114, CW_E_INSUFFICIENT_BUFFER);
@@ -118,8 +117,7 @@ TEST_P(StartUp, BranchesOnTheListedReaders)
     Start();
 
     EXPECT_EQ(boxes.Texts(), c.box ? QStringList{c.box} : QStringList{});
-    for (const auto& box : boxes.boxes)
-        EXPECT_EQ(box.caption, "");
+    for (const auto& box : boxes.boxes) EXPECT_EQ(box.caption, "");
     EXPECT_EQ(MainForm->AutoConnect->Checked(), c.autoConnect);
     EXPECT_EQ(MainForm->ConnectTimer->Enabled(), c.timer);
     EXPECT_EQ(MainForm->LblReaderName->Caption(), c.label);
@@ -136,27 +134,61 @@ TEST_P(StartUp, BranchesOnTheListedReaders)
 
 INSTANTIATE_TEST_SUITE_P(
     Readers, StartUp,
-    ::testing::Values(
-        StartCase{"one", {"ZORVANE QV480ZN 0"}, 0, nullptr, true, true,
-                  "Reader Name: ZORVANE QV480ZN 0", false, 1},
-        StartCase{"two", {"ZORVANE QV480ZN 0", "VANTU 340 1"}, 0, nullptr, true, false,
-                  "Reader Name:", true, 2},
-        StartCase{"none", {}, 0, nullptr, false, false, "Reader Name:", false, 0},
-        StartCase{"contextFails", {"R 0"}, 110, "Establish Context Fail!", false, false,
-                  "Reader Name:", false, 0},
-        StartCase{"sizeFails", {"R 0"}, 114, "SCardListReaders Fail!", false, false,
-                  "Reader Name:", false, 0},
-        StartCase{"listFails", {"R 0"}, 1142, "SCardListReaders Fail!", false, false,
-                  "Reader Name:", false, 0}),
+    ::testing::Values(StartCase{"one",
+                                {"ZORVANE QV480ZN 0"},
+                                0,
+                                nullptr,
+                                true,
+                                true,
+                                "Reader Name: ZORVANE QV480ZN 0",
+                                false,
+                                1},
+                      StartCase{"two",
+                                {"ZORVANE QV480ZN 0", "VANTU 340 1"},
+                                0,
+                                nullptr,
+                                true,
+                                false,
+                                "Reader Name:",
+                                true,
+                                2},
+                      StartCase{"none", {}, 0, nullptr, false, false, "Reader Name:", false, 0},
+                      StartCase{"contextFails",
+                                {"R 0"},
+                                110,
+                                "Establish Context Fail!",
+                                false,
+                                false,
+                                "Reader Name:",
+                                false,
+                                0},
+                      StartCase{"sizeFails",
+                                {"R 0"},
+                                114,
+                                "SCardListReaders Fail!",
+                                false,
+                                false,
+                                "Reader Name:",
+                                false,
+                                0},
+                      StartCase{"listFails",
+                                {"R 0"},
+                                1142,
+                                "SCardListReaders Fail!",
+                                false,
+                                false,
+                                "Reader Name:",
+                                false,
+                                0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConsoleTest, StartUpMakesTheListingCallsInOrder)
-{
+TEST_F(ConsoleTest, StartUpMakesTheListingCallsInOrder) {
     cwrec::SetReaders({"A 0", "B 1"});
     Start();
     const auto& calls = cwrec::Calls();
     ASSERT_EQ(cwrec::Ordinals(), (std::vector<int>{110, 114, 114}));
-    EXPECT_EQ(calls[0].args, (std::vector<uint64_t>{0, 0, 0, uint64_t(uintptr_t(&MainForm->ContextHandle))}));
+    EXPECT_EQ(calls[0].args,
+              (std::vector<uint64_t>{0, 0, 0, uint64_t(uintptr_t(&MainForm->ContextHandle))}));
     EXPECT_EQ(calls[1].args[0], script().context);
     EXPECT_EQ(calls[1].args[1], 0u);
     EXPECT_EQ(calls[1].args[2], 0u);
@@ -169,11 +201,9 @@ TEST_F(ConsoleTest, StartUpMakesTheListingCallsInOrder)
     EXPECT_EQ(MainForm->Busy, 0);
 }
 
-TEST_F(ConsoleTest, OnlyTheFirstFortyReadersAreTaken)
-{
+TEST_F(ConsoleTest, OnlyTheFirstFortyReadersAreTaken) {
     std::vector<std::string> readers;
-    for (int i = 0; i < 45; ++i)
-        readers.push_back("Reader " + std::to_string(i));
+    for (int i = 0; i < 45; ++i) readers.push_back("Reader " + std::to_string(i));
     cwrec::SetReaders(readers);
     Start();
     EXPECT_EQ(MainForm->ReaderCount, 40u);
@@ -183,8 +213,7 @@ TEST_F(ConsoleTest, OnlyTheFirstFortyReadersAreTaken)
     EXPECT_EQ(SelectDlg->RdoGupSelectReader->ItemIndex(), 0);
 }
 
-TEST_F(ConsoleTest, ReaderListWalkStaysInsideTheBlock)
-{
+TEST_F(ConsoleTest, ReaderListWalkStaysInsideTheBlock) {
     // A library that fills the block without the closing empty name.
     script().rawList = true;
     script().listBytes = std::string("AB 0\0CD 1", 9);
@@ -194,8 +223,7 @@ TEST_F(ConsoleTest, ReaderListWalkStaysInsideTheBlock)
     EXPECT_STREQ(MainForm->ReaderStates[1].szReader, "CD 1");
 }
 
-TEST_F(ConsoleTest, RefusedNameBlockStopsInitialisation)
-{
+TEST_F(ConsoleTest, RefusedNameBlockStopsInitialisation) {
     cwrec::SetReaders({"A 0"});
     SetZeroAllocator([](size_t) -> void* { return nullptr; });
     Start();
@@ -207,8 +235,7 @@ TEST_F(ConsoleTest, RefusedNameBlockStopsInitialisation)
     EXPECT_TRUE(Lines().isEmpty());
 }
 
-TEST_F(ConsoleTest, LongReaderNameIsCutToTheCaption)
-{
+TEST_F(ConsoleTest, LongReaderNameIsCutToTheCaption) {
     const std::string fits(114, 'F');
     const std::string tooLong = std::string(114, 'L') + "EXTRA";
     cwrec::SetReaders({fits, tooLong});
@@ -222,8 +249,7 @@ TEST_F(ConsoleTest, LongReaderNameIsCutToTheCaption)
     EXPECT_EQ(MainForm->SelectedReader, 1);
 }
 
-TEST_F(ConsoleTest, SelectDialogWithoutReadersShowsNoReaderFound)
-{
+TEST_F(ConsoleTest, SelectDialogWithoutReadersShowsNoReaderFound) {
     Start();
     MainForm->SelectBtnClick();
     EXPECT_TRUE(SelectDlg->Visible());
@@ -243,8 +269,7 @@ TEST_F(ConsoleTest, SelectDialogWithoutReadersShowsNoReaderFound)
     EXPECT_EQ(MainForm->LblReaderName->Caption(), "Reader Name:");
 }
 
-TEST_F(ConsoleTest, SelectDialogOkChoosesTheReaderAndStartsTracking)
-{
+TEST_F(ConsoleTest, SelectDialogOkChoosesTheReaderAndStartsTracking) {
     cwrec::SetReaders({"ZORVANE QV480ZN 0", "VANTU 340 1"});
     Start();
     EXPECT_EQ(SelectDlg->Caption(), "Select Reader");
@@ -259,8 +284,7 @@ TEST_F(ConsoleTest, SelectDialogOkChoosesTheReaderAndStartsTracking)
     EXPECT_TRUE(MainForm->ConnectTimer->Enabled());
 }
 
-TEST_F(ConsoleTest, SelectThenCancelLeavesTrackingOffUntilAPageIsChosen)
-{
+TEST_F(ConsoleTest, SelectThenCancelLeavesTrackingOffUntilAPageIsChosen) {
     StartWithOneReader();
     ASSERT_TRUE(MainForm->ConnectTimer->Enabled());
     CardStatusDlg->Show();
@@ -286,8 +310,7 @@ TEST_F(ConsoleTest, SelectThenCancelLeavesTrackingOffUntilAPageIsChosen)
     EXPECT_TRUE(MainForm->ConnectTimer->Enabled());
 }
 
-TEST_F(ConsoleTest, PageChoiceStopsTrackingOnTheStripePageOnly)
-{
+TEST_F(ConsoleTest, PageChoiceStopsTrackingOnTheStripePageOnly) {
     StartWithOneReader();
     CardStatusDlg->Show();
     MainForm->PageCtrl->setCurrentWidget(MainForm->VantuSheet1);
@@ -304,8 +327,7 @@ TEST_F(ConsoleTest, PageChoiceStopsTrackingOnTheStripePageOnly)
     EXPECT_FALSE(MainForm->ConnectTimer->Enabled());
 }
 
-TEST_F(ConsoleTest, AutoConnectFlipsTheTickAndTheTimer)
-{
+TEST_F(ConsoleTest, AutoConnectFlipsTheTickAndTheTimer) {
     StartWithOneReader();
     CardStatusDlg->Show();
     MainForm->AutoConnect->Click();
@@ -318,8 +340,7 @@ TEST_F(ConsoleTest, AutoConnectFlipsTheTickAndTheTimer)
 }
 
 // Enter and Esc press each window's default and cancel buttons.
-TEST_F(ConsoleTest, EnterAndEscPressTheDefaultAndCancelButtons)
-{
+TEST_F(ConsoleTest, EnterAndEscPressTheDefaultAndCancelButtons) {
     cwrec::SetReaders({"A 0", "B 1"});
     cwrec::SetCardIn(true);
     Start();
@@ -355,8 +376,7 @@ TEST_F(ConsoleTest, EnterAndEscPressTheDefaultAndCancelButtons)
     EXPECT_TRUE(FrmAbout->OKButton->isDefault());
 }
 
-TEST(AboutCentring, TruncatesTowardZero)
-{
+TEST(AboutCentring, TruncatesTowardZero) {
     struct Case {
         int screen, window, origin;
     };
@@ -368,8 +388,7 @@ TEST(AboutCentring, TruncatesTowardZero)
     }
 }
 
-TEST_F(ConsoleTest, AboutWindowClosesWithOk)
-{
+TEST_F(ConsoleTest, AboutWindowClosesWithOk) {
     Start();
     EXPECT_EQ(FrmAbout->Caption(), "About...");
     EXPECT_EQ(FrmAbout->size(), QSize(477, 188));
@@ -394,8 +413,7 @@ TEST_F(ConsoleTest, AboutWindowClosesWithOk)
     }
 }
 
-TEST_F(ConsoleTest, CardTrackingWindowHoldsTwoDrawnPictures)
-{
+TEST_F(ConsoleTest, CardTrackingWindowHoldsTwoDrawnPictures) {
     Start();
     EXPECT_EQ(CardStatusDlg->Caption(), "Card Tracking");
     EXPECT_EQ(CardStatusDlg->size(), QSize(321, 128));
@@ -416,8 +434,7 @@ TEST_F(ConsoleTest, CardTrackingWindowHoldsTwoDrawnPictures)
               CardStatusDlg->ImgEjectCard->pixmap().toImage());
 }
 
-TEST_F(ConsoleTest, ExitDisconnectsAConnectedCardWithoutReleasing)
-{
+TEST_F(ConsoleTest, ExitDisconnectsAConnectedCardWithoutReleasing) {
     StartWithOneReader();
     ConnectByTick();
     Log()->Clear();
@@ -428,19 +445,16 @@ TEST_F(ConsoleTest, ExitDisconnectsAConnectedCardWithoutReleasing)
     EXPECT_TRUE(Application->Terminated());
 }
 
-TEST_F(ConsoleTest, ExitItemWritesTheDisconnectFailure)
-{
+TEST_F(ConsoleTest, ExitItemWritesTheDisconnectFailure) {
     StartWithOneReader();
     ConnectByTick();
     Log()->Clear();
     cwrec::FailNext(147, CW_E_INVALID_HANDLE);
     MainForm->ExitItem->Click();
-    EXPECT_EQ(Lines(),
-              (QStringList{"Disconnect Card Fail, return code=0x0000000080100003", ""}));
+    EXPECT_EQ(Lines(), (QStringList{"Disconnect Card Fail, return code=0x0000000080100003", ""}));
 }
 
-TEST_F(ConsoleTest, CloseDisconnectsAndReleasesTheContext)
-{
+TEST_F(ConsoleTest, CloseDisconnectsAndReleasesTheContext) {
     StartWithOneReader();
     ConnectByTick();
     cwrec::ClearCalls();

@@ -8,13 +8,11 @@ namespace {
 
 using cwrec::script;
 
-uint64_t Address(const void* pointer)
-{
+uint64_t Address(const void* pointer) {
     return uint64_t(uintptr_t(pointer));
 }
 
-TEST_F(ConsoleTest, TickMakesTheStatusAndConnectCallsForTheSelectedReader)
-{
+TEST_F(ConsoleTest, TickMakesTheStatusAndConnectCallsForTheSelectedReader) {
     cwrec::SetReaders({"ZORVANE QV480ZN 0", "VANTU 340 1"});
     Start();
     SelectDlg->RdoGupSelectReader->SetItemIndex(1);
@@ -68,13 +66,11 @@ struct TickCase {
 
 class TrackingTick : public ConsoleTest, public ::testing::WithParamInterface<TickCase> {};
 
-void PrintTo(const TickCase& c, std::ostream* os)
-{
+void PrintTo(const TickCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-TEST_P(TrackingTick, MovesBetweenTheTrackingStates)
-{
+TEST_P(TrackingTick, MovesBetweenTheTrackingStates) {
     const TickCase& c = GetParam();
     StartWithOneReader();
     MainForm->WaitForCard = c.wait;
@@ -110,11 +106,37 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"waitingStaysWaiting", 1, 0, 0, false, 0, 1, 0, 0, 1, {}, 0, false, 2, 0},
         TickCase{"waitingFindsCardAndConnects", 1, 0, 0, true, 0, 1, 1, 1, 0, connected, 1, false,
                  2, 0},
-        TickCase{"waitingFindsCardConnectFails", 1, 0, 0, true, CW_E_SHARING_VIOLATION, 1, 1, 0,
-                 0, {"Connect Fail"}, 1, false, 1, 2},
+        TickCase{"waitingFindsCardConnectFails",
+                 1,
+                 0,
+                 0,
+                 true,
+                 CW_E_SHARING_VIOLATION,
+                 1,
+                 1,
+                 0,
+                 0,
+                 {"Connect Fail"},
+                 1,
+                 false,
+                 1,
+                 2},
         TickCase{"cardInConnects", 1, 1, 0, true, 0, 1, 1, 1, 0, connected, 1, false, 2, 0},
-        TickCase{"cardInConnectFailsLastTry", 1, 1, 0, true, CW_E_SHARING_VIOLATION, 1, 1, 0, 0,
-                 {"Connect Fail"}, 1, false, 2, 3},
+        TickCase{"cardInConnectFailsLastTry",
+                 1,
+                 1,
+                 0,
+                 true,
+                 CW_E_SHARING_VIOLATION,
+                 1,
+                 1,
+                 0,
+                 0,
+                 {"Connect Fail"},
+                 1,
+                 false,
+                 2,
+                 3},
         TickCase{"cardInGivenUp", 1, 1, 0, true, 0, 1, 1, 0, 0, {}, 0, false, 3, 3},
         TickCase{"connectedStays", 1, 1, 1, true, 0, 1, 1, 1, 0, {}, 0, false, 2, 2},
         TickCase{"connectedCardRemoved", 1, 1, 1, false, 0, 1, 0, 0, 1, {}, 0, false, 2, 0},
@@ -122,13 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"removalCardTakenOut", 0, 1, 0, false, 0, 1, 0, 0, 0, {}, 0, true, 2, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConsoleTest, ThreeConnectFailsAndNoMoreUntilTheCardIsOut)
-{
+TEST_F(ConsoleTest, ThreeConnectFailsAndNoMoreUntilTheCardIsOut) {
     StartWithOneReader();
     cwrec::SetCardIn(true);
     cwrec::SetResult(144, CW_E_PROTO_MISMATCH);
-    for (int i = 0; i < 6; ++i)
-        MainForm->ConnectTimerTimer();
+    for (int i = 0; i < 6; ++i) MainForm->ConnectTimerTimer();
     EXPECT_EQ(Lines(), (QStringList{"Connect Fail", "Connect Fail", "Connect Fail"}));
     EXPECT_EQ(cwrec::CallsOf(144).size(), 3u);
     EXPECT_EQ(MainForm->ConnectRetries, 3);
@@ -151,8 +171,7 @@ TEST_F(ConsoleTest, ThreeConnectFailsAndNoMoreUntilTheCardIsOut)
     EXPECT_EQ(cwrec::CallsOf(144).size(), 4u);
 }
 
-TEST_F(ConsoleTest, CardRemovedWhileConnectedIsNotDisconnected)
-{
+TEST_F(ConsoleTest, CardRemovedWhileConnectedIsNotDisconnected) {
     StartWithOneReader();
     ConnectByTick();
     Log()->Clear();
@@ -179,8 +198,7 @@ TEST_F(ConsoleTest, CardRemovedWhileConnectedIsNotDisconnected)
     EXPECT_FALSE(CardStatusDlg->Visible());
 }
 
-TEST_F(ConsoleTest, DisconnectWithTheCardLeftInAsksForItsRemoval)
-{
+TEST_F(ConsoleTest, DisconnectWithTheCardLeftInAsksForItsRemoval) {
     StartWithOneReader();
     ConnectByTick();
     Log()->Clear();
@@ -213,8 +231,7 @@ TEST_F(ConsoleTest, DisconnectWithTheCardLeftInAsksForItsRemoval)
     EXPECT_EQ(Lines(), connected);
 }
 
-TEST_F(ConsoleTest, ConnectWithoutAutoConnectRearmsAfterADisconnect)
-{
+TEST_F(ConsoleTest, ConnectWithoutAutoConnectRearmsAfterADisconnect) {
     StartWithOneReader();
     ConnectByTick();
     MainForm->DisconnectButtonClick();
@@ -226,23 +243,20 @@ TEST_F(ConsoleTest, ConnectWithoutAutoConnectRearmsAfterADisconnect)
     EXPECT_EQ(Lines(), connected);
 }
 
-TEST_F(ConsoleTest, FailedDisconnectKeepsTheCardConnected)
-{
+TEST_F(ConsoleTest, FailedDisconnectKeepsTheCardConnected) {
     StartWithOneReader();
     ConnectByTick();
     Log()->Clear();
     cwrec::FailNext(147, CW_E_INVALID_HANDLE);
     MainForm->DisconnectButtonClick();
-    EXPECT_EQ(Lines(),
-              (QStringList{"Disconnect Card Fail, return code=0x0000000080100003", ""}));
+    EXPECT_EQ(Lines(), (QStringList{"Disconnect Card Fail, return code=0x0000000080100003", ""}));
     EXPECT_EQ(MainForm->CardConnected, 1);
     EXPECT_EQ(MainForm->WaitForCard, 1);
     EXPECT_FALSE(MainForm->DisconnectButton->isEnabled());
     EXPECT_TRUE(MainForm->ConnectBtn->isEnabled());
 }
 
-TEST_F(ConsoleTest, FailedStatusCallLeavesTheFlags)
-{
+TEST_F(ConsoleTest, FailedStatusCallLeavesTheFlags) {
     StartWithOneReader();
     ConnectByTick();
     cwrec::SetCardIn(false);
@@ -263,13 +277,11 @@ struct ProtocolCase {
 
 class ConnectLayout : public ConsoleTest, public ::testing::WithParamInterface<ProtocolCase> {};
 
-void PrintTo(const ProtocolCase& c, std::ostream* os)
-{
+void PrintTo(const ProtocolCase& c, std::ostream* os) {
     *os << "protocol " << c.protocol << (c.byButton ? " by Connect" : " by tracking");
 }
 
-TEST_P(ConnectLayout, FollowsTheActiveProtocol)
-{
+TEST_P(ConnectLayout, FollowsTheActiveProtocol) {
     const ProtocolCase& c = GetParam();
     StartWithOneReader();
     MainForm->PageCtrl->SetActivePage(MainForm->SamSheet);
@@ -305,11 +317,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ProtocolCase{3, false, "T=0", 1}, ProtocolCase{0x10, false, "Memory Card", 0},
                       ProtocolCase{0x20, false, "", 0}, ProtocolCase{1, true, "T0", 1},
                       ProtocolCase{2, true, "T1", 2}, ProtocolCase{3, true, "", 0},
-                      ProtocolCase{0x10, true, "Memory Card", 0},
-                      ProtocolCase{0, true, "", 0}));
+                      ProtocolCase{0x10, true, "Memory Card", 0}, ProtocolCase{0, true, "", 0}));
 
-TEST_F(ConsoleTest, ChoosingAnotherReaderKeepsTheFlags)
-{
+TEST_F(ConsoleTest, ChoosingAnotherReaderKeepsTheFlags) {
     cwrec::SetReaders({"A 0", "B 1"});
     Start();
     SelectDlg->OKButtonClick();
@@ -334,15 +344,14 @@ TEST_F(ConsoleTest, ChoosingAnotherReaderKeepsTheFlags)
     EXPECT_TRUE(cwrec::CallsOf(147).empty());
 }
 
-TEST_F(ConsoleTest, GetInfoShowsTheReaderTypeOrTheFailure)
-{
+TEST_F(ConsoleTest, GetInfoShowsTheReaderTypeOrTheFailure) {
     StartWithOneReader();
     cwrec::FailNext(102, CW_E_INVALID_HANDLE);
     MainForm->GetRdrType->click();
     ASSERT_EQ(cwrec::CallsOf(102).size(), 1u);
     const auto first = cwrec::CallsOf(102)[0];
     EXPECT_EQ(first.args, (std::vector<uint64_t>{0, Address(MainForm->ReaderType),
-                                                  Address(&MainForm->ReaderTypeLength)}));
+                                                 Address(&MainForm->ReaderTypeLength)}));
     EXPECT_EQ(first.lengthIn, 16u);
     EXPECT_EQ(boxes.Texts(), QStringList{"Get Reader Type Fail,return code=0x0000000080100003"});
 
@@ -362,8 +371,7 @@ TEST_F(ConsoleTest, GetInfoShowsTheReaderTypeOrTheFailure)
     EXPECT_EQ(MainForm->ReaderType[16], 0);
 }
 
-TEST_F(ConsoleTest, WithoutReadersNothingIsPolledConnectedOrAsked)
-{
+TEST_F(ConsoleTest, WithoutReadersNothingIsPolledConnectedOrAsked) {
     Start();
     Log()->Clear();
     cwrec::ClearCalls();
@@ -380,8 +388,7 @@ TEST_F(ConsoleTest, WithoutReadersNothingIsPolledConnectedOrAsked)
 
 // Tracking's connect gives CLA the focus; a connect pressed by the user leaves it, and leaves
 // ConnectRetries as it was.
-TEST_F(ConsoleTest, OnlyTrackingsConnectMovesTheFocusAndResetsTheRetries)
-{
+TEST_F(ConsoleTest, OnlyTrackingsConnectMovesTheFocusAndResetsTheRetries) {
     StartWithOneReader();
     MainForm->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
@@ -389,8 +396,10 @@ TEST_F(ConsoleTest, OnlyTrackingsConnectMovesTheFocusAndResetsTheRetries)
         bool byButton;
         uint32_t protocol;
     };
-    const Case cases[] = {{false, CW_PROTOCOL_T0}, {false, CW_PROTOCOL_T1},
-                          {true, CW_PROTOCOL_T0},  {true, CW_PROTOCOL_T1}};
+    const Case cases[] = {{false, CW_PROTOCOL_T0},
+                          {false, CW_PROTOCOL_T1},
+                          {true, CW_PROTOCOL_T0},
+                          {true, CW_PROTOCOL_T1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.protocol << (c.byButton ? " by Connect" : " by tick"));
         MainForm->CardConnected = 0;
@@ -414,8 +423,7 @@ TEST_F(ConsoleTest, OnlyTrackingsConnectMovesTheFocusAndResetsTheRetries)
 // The Card Tracking window is shown again on every tick without a card, and never takes the
 // input away from the main window. (The offscreen platform activates any window when it first
 // appears, whatever the window asks; the ticks after that are what the program does.)
-TEST_F(ConsoleTest, TrackingWindowLeavesTheInputWithTheMainWindow)
-{
+TEST_F(ConsoleTest, TrackingWindowLeavesTheInputWithTheMainWindow) {
     StartWithOneReader();
     MainForm->ConnectTimerTimer();
     ASSERT_TRUE(CardStatusDlg->Visible());

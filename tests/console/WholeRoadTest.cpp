@@ -7,16 +7,14 @@
 namespace {
 
 class WholeRoad : public WindowsTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         sim::Bench::Instance().Reset(sim::Bench::Layout::Default);
         WindowsTest::SetUp();
     }
 };
 
-TEST_F(WholeRoad, DefaultBenchSelectConnectAndSendThePreset)
-{
+TEST_F(WholeRoad, DefaultBenchSelectConnectAndSendThePreset) {
     Start();
     EXPECT_EQ(MainForm->ReaderCount, 2u);
     EXPECT_TRUE(SelectDlg->Visible());
@@ -60,8 +58,7 @@ TEST_F(WholeRoad, DefaultBenchSelectConnectAndSendThePreset)
     EXPECT_FALSE(CardStatusDlg->ImgInsertCard->isHidden());
 }
 
-TEST_F(WholeRoad, EmptyBenchLeavesNoDialogUp)
-{
+TEST_F(WholeRoad, EmptyBenchLeavesNoDialogUp) {
     sim::Bench::Instance().Reset(sim::Bench::Layout::Empty);
     Start();
     EXPECT_EQ(MainForm->ReaderCount, 0u);

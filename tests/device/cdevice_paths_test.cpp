@@ -424,9 +424,8 @@ TEST_F(DeviceTest, TimedOutRequestIsNeitherCancelledNorItsEventClosed) {
     std::string event = std::to_string(device.Overlapped.hEvent);
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0], "CreateEventA(null, 1, 0, null) = " + event);
-    EXPECT_EQ(calls[1].rfind("DeviceIoControl(" + std::to_string(device.DeviceHandle) +
-                                 ", 0x00312714, ",
-                             0),
+    EXPECT_EQ(calls[1].rfind(
+                  "DeviceIoControl(" + std::to_string(device.DeviceHandle) + ", 0x00312714, ", 0),
               0u)
         << calls[1];
     EXPECT_EQ(calls[2], "WaitForSingleObject(" + event + ", 0) = 258");

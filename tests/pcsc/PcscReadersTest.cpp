@@ -21,13 +21,12 @@ constexpr int kSlot = 1;  // slot 0 is left to tools/pcsc-test-env's own card
 const char* const kReader = kReader1;
 
 class PcscReaders : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         PCSC_REQUIRE_VPCD(context_);
         CW_READERSTATE record{};
         ASSERT_TRUE(WaitForState(context_->handle, kReader, Empty, &record))
-            << kReader << " is not empty at the start: state 0x" << std::hex
-            << record.dwEventState;
+            << kReader << " is not empty at the start: state 0x" << std::hex << record.dwEventState;
     }
 
     CWCONTEXT Ctx() const { return context_->handle; }
@@ -54,8 +53,8 @@ protected:
         CWHANDLE card = 0;
         uint32_t protocol = 0;
         // As the console connects: shared, T=0 or T=1.
-        EXPECT_EQ(CwConnect(Ctx(), kReader, CW_SHARE_SHARED, CW_PROTOCOL_T0 | CW_PROTOCOL_T1,
-                            &card, &protocol),
+        EXPECT_EQ(CwConnect(Ctx(), kReader, CW_SHARE_SHARED, CW_PROTOCOL_T0 | CW_PROTOCOL_T1, &card,
+                            &protocol),
                   CW_S_SUCCESS);
         EXPECT_EQ(protocol, expectedProtocol);
         EXPECT_NE(card, 0u);
@@ -68,9 +67,9 @@ protected:
         CW_IO_REQUEST header{protocol, sizeof(CW_IO_REQUEST)};
         uint8_t buffer[1024];
         uint32_t length = sizeof(buffer);
-        const uint32_t status = CwTransmit(card, &header, command.data(),
-                                           static_cast<uint32_t>(command.size()), &header,
-                                           buffer, &length);
+        const uint32_t status =
+            CwTransmit(card, &header, command.data(), static_cast<uint32_t>(command.size()),
+                       &header, buffer, &length);
         if (status == CW_S_SUCCESS) {
             EXPECT_LE(length, sizeof(buffer));
             response->assign(buffer, buffer + length);
@@ -216,15 +215,13 @@ TEST_F(PcscReaders, RefusesWhatHasNoCardOrNoReader) {
     // No card in the reader: pcsc-lite's own code comes back.
     CWHANDLE card = 0xABCD;
     uint32_t protocol = 0xABCD;
-    EXPECT_EQ(CwConnect(Ctx(), kReader, CW_SHARE_SHARED, 3, &card, &protocol),
-              CW_E_NO_SMARTCARD);
+    EXPECT_EQ(CwConnect(Ctx(), kReader, CW_SHARE_SHARED, 3, &card, &protocol), CW_E_NO_SMARTCARD);
     EXPECT_EQ(card, 0xABCDu);
     EXPECT_EQ(protocol, 0xABCDu);
     EXPECT_EQ(CwConnect(Ctx(), "No Such Reader 00 00", CW_SHARE_SHARED, 3, &card, &protocol),
               CW_E_UNKNOWN_READER);
     // A record the console never named (no reader listed).
-    EXPECT_EQ(CwConnect(Ctx(), nullptr, CW_SHARE_SHARED, 3, &card, &protocol),
-              CW_E_UNKNOWN_READER);
+    EXPECT_EQ(CwConnect(Ctx(), nullptr, CW_SHARE_SHARED, 3, &card, &protocol), CW_E_UNKNOWN_READER);
     CW_READERSTATE record{};
     EXPECT_EQ(CwGetStatusChange(Ctx(), CW_INFINITE, &record, 1), CW_E_UNKNOWN_READER);
     record.szReader = "No Such Reader 00 00";

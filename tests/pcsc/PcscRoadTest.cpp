@@ -12,7 +12,7 @@ using namespace pcsctest;
 namespace {
 
 class PcscRoad : public WindowsTest {
-protected:
+  protected:
     void SetUp() override {
         WindowsTest::SetUp();
         PCSC_REQUIRE_VPCD(context_);

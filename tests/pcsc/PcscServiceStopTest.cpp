@@ -81,42 +81,48 @@ TEST(PcscServiceStop, CallsFailWithoutCrashOrHangAndTheEnvironmentComesBack) {
     ASSERT_TRUE(Ended(pcscd, std::chrono::seconds(20))) << "pcscd did not end on SIGTERM";
 
     const CWCONTEXT ctx = context->handle;
-    EXPECT_NE(Within("status", [&] {
-                  CW_READERSTATE r{};
-                  r.szReader = kReader1;
-                  return CwGetStatusChange(ctx, CW_INFINITE, &r, 1);
-              }),
+    EXPECT_NE(Within("status",
+                     [&] {
+                         CW_READERSTATE r{};
+                         r.szReader = kReader1;
+                         return CwGetStatusChange(ctx, CW_INFINITE, &r, 1);
+                     }),
               CW_S_SUCCESS);
-    EXPECT_NE(Within("list", [&] {
-                  uint32_t length = 0;
-                  return CwListReaders(ctx, nullptr, nullptr, &length);
-              }),
+    EXPECT_NE(Within("list",
+                     [&] {
+                         uint32_t length = 0;
+                         return CwListReaders(ctx, nullptr, nullptr, &length);
+                     }),
               CW_S_SUCCESS);
-    EXPECT_NE(Within("transmit", [&] {
-                  CW_IO_REQUEST header{CW_PROTOCOL_T1, 8};
-                  const uint8_t command[] = {0x00, 0x86, 0x00, 0x00, 0x08};
-                  uint8_t response[64];
-                  uint32_t length = sizeof(response);
-                  return CwTransmit(handle, &header, command, 5, &header, response, &length);
-              }),
+    EXPECT_NE(Within("transmit",
+                     [&] {
+                         CW_IO_REQUEST header{CW_PROTOCOL_T1, 8};
+                         const uint8_t command[] = {0x00, 0x86, 0x00, 0x00, 0x08};
+                         uint8_t response[64];
+                         uint32_t length = sizeof(response);
+                         return CwTransmit(handle, &header, command, 5, &header, response, &length);
+                     }),
               CW_S_SUCCESS);
-    EXPECT_NE(Within("memory read", [&] {
-                  uint8_t buffer[8];
-                  uint32_t length = sizeof(buffer);
-                  return CwSLE4442ReadMain(handle, buffer, 0, &length);
-              }),
+    EXPECT_NE(Within("memory read",
+                     [&] {
+                         uint8_t buffer[8];
+                         uint32_t length = sizeof(buffer);
+                         return CwSLE4442ReadMain(handle, buffer, 0, &length);
+                     }),
               CW_S_SUCCESS);
-    EXPECT_NE(Within("connect", [&] {
-                  CWHANDLE h = 0;
-                  uint32_t p = 0;
-                  return CwConnect(ctx, kReader1, CW_SHARE_SHARED, 3, &h, &p);
-              }),
+    EXPECT_NE(Within("connect",
+                     [&] {
+                         CWHANDLE h = 0;
+                         uint32_t p = 0;
+                         return CwConnect(ctx, kReader1, CW_SHARE_SHARED, 3, &h, &p);
+                     }),
               CW_S_SUCCESS);
     Within("disconnect", [&] { return CwDisconnect(handle, CW_EJECT_CARD); });
-    EXPECT_EQ(Within("new context", [] {
-                  CWCONTEXT c = 0;
-                  return CwEstablishContext(0, nullptr, nullptr, &c);
-              }),
+    EXPECT_EQ(Within("new context",
+                     [] {
+                         CWCONTEXT c = 0;
+                         return CwEstablishContext(0, nullptr, nullptr, &c);
+                     }),
               CW_E_NO_SERVICE);
     Within("release", [&] { return CwReleaseContext(ctx); });
     context->status = CW_E_NO_SERVICE;  // released above

@@ -100,10 +100,14 @@ TEST(PcscStorageRead, FailuresLeaveBufferAndLengthAlone) {
         uint32_t status;
     } cases[] = {
         {"protected", {WithSw({}, 0x69, 0x82)}, CW_S_SUCCESS, CW_W_SECURITY_VIOLATION},
-        {"second chunk fails", {WithSw(Pattern(255, 0)), WithSw({}, 0x6B, 0x00)}, CW_S_SUCCESS,
+        {"second chunk fails",
+         {WithSw(Pattern(255, 0)), WithSw({}, 0x6B, 0x00)},
+         CW_S_SUCCESS,
          CW_F_COMM_ERROR},
-        {"more data than asked", {WithSw(Pattern(255, 0)), WithSw(Pattern(50, 0))},
-         CW_S_SUCCESS, CW_F_COMM_ERROR},
+        {"more data than asked",
+         {WithSw(Pattern(255, 0)), WithSw(Pattern(50, 0))},
+         CW_S_SUCCESS,
+         CW_F_COMM_ERROR},
         {"no status word", {{0x90}}, CW_S_SUCCESS, CW_F_COMM_ERROR},
         {"card removed", {}, CW_W_REMOVED_CARD, CW_W_REMOVED_CARD},
     };

@@ -17,7 +17,7 @@ namespace {
 // trees run at once would insert cards into each other's tests (and the service-stop test
 // stops pcscd under the other). The environment's lock file makes them take turns.
 class ExclusiveUse final : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         const char* dir = std::getenv("PCSC_TEST_ENV_DIR");
         const std::string path =
@@ -35,7 +35,7 @@ public:
         }
     }
 
-private:
+  private:
     int fd_ = -1;  // no environment directory: pcscd is not the environment's, no lock
 };
 
@@ -75,8 +75,8 @@ uint32_t ListReaders(CWCONTEXT context, std::vector<std::string>* names) {
     return CW_S_SUCCESS;
 }
 
-bool WaitForState(CWCONTEXT context, const char* reader,
-                  const std::function<bool(uint32_t)>& done, CW_READERSTATE* last) {
+bool WaitForState(CWCONTEXT context, const char* reader, const std::function<bool(uint32_t)>& done,
+                  CW_READERSTATE* last) {
     const auto deadline = std::chrono::steady_clock::now() + kStateDeadline;
     CW_READERSTATE record{};
     record.szReader = reader;
@@ -98,8 +98,8 @@ bool WaitForState(CWCONTEXT context, const char* reader,
 }
 
 InsertedCard::InsertedCard(std::shared_ptr<sim::Card> model, int slot) {
-    fd_ = vcard::ConnectToVpcd("127.0.0.1", static_cast<uint16_t>(vcard::kBasePort + slot),
-                               &error_);
+    fd_ =
+        vcard::ConnectToVpcd("127.0.0.1", static_cast<uint16_t>(vcard::kBasePort + slot), &error_);
     if (fd_ < 0 || pipe2(stop_, O_CLOEXEC) != 0) {
         return;
     }

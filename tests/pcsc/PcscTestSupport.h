@@ -34,23 +34,27 @@ uint32_t ListReaders(CWCONTEXT context, std::vector<std::string>* names);
 
 // Polls the reader's state until `done` holds or the deadline passes; the last record read.
 // Each poll waits for a change (up to 250 ms) rather than sleeping.
-bool WaitForState(CWCONTEXT context, const char* reader,
-                  const std::function<bool(uint32_t)>& done, CW_READERSTATE* last);
+bool WaitForState(CWCONTEXT context, const char* reader, const std::function<bool(uint32_t)>& done,
+                  CW_READERSTATE* last);
 
-inline bool Present(uint32_t state) { return (state & CW_STATE_PRESENT) != 0; }
-inline bool Empty(uint32_t state) { return (state & CW_STATE_EMPTY) != 0; }
+inline bool Present(uint32_t state) {
+    return (state & CW_STATE_PRESENT) != 0;
+}
+inline bool Empty(uint32_t state) {
+    return (state & CW_STATE_EMPTY) != 0;
+}
 
 // A card of the bench in a vpcd slot, served from a thread of the test: inserted when made,
 // removed by Remove() or when it goes out of scope.
 class InsertedCard {
-public:
+  public:
     InsertedCard(std::shared_ptr<sim::Card> model, int slot);
     ~InsertedCard();
     bool Connected() const { return fd_ >= 0; }
     const std::string& Error() const { return error_; }
     void Remove();
 
-private:
+  private:
     int fd_ = -1;
     int stop_[2] = {-1, -1};
     std::string error_;
@@ -60,17 +64,15 @@ private:
 }  // namespace pcsctest
 
 // Skips the test when pcscd does not answer; fails it when pcscd runs without vpcd.
-#define PCSC_REQUIRE_VPCD(context)                                                          \
-    do {                                                                                    \
-        context = pcsctest::OpenContext();                                                  \
-        if (context->status != CW_S_SUCCESS) {                                              \
-            GTEST_SKIP() << "pcscd is not reachable (status 0x" << std::hex               \
-                         << context->status                                                 \
-                         << "): start it with tools/pcsc-test-env start";                   \
-        }                                                                                   \
-        std::vector<std::string> readers_;                                                  \
-        ASSERT_EQ(pcsctest::ListReaders(context->handle, &readers_), CW_S_SUCCESS);         \
-        ASSERT_NE(std::find(readers_.begin(), readers_.end(), pcsctest::kReader1),          \
-                  readers_.end())                                                           \
-            << "pcscd runs without the vpcd readers (is vsmartcard-vpcd installed?)";      \
+#define PCSC_REQUIRE_VPCD(context)                                                                 \
+    do {                                                                                           \
+        context = pcsctest::OpenContext();                                                         \
+        if (context->status != CW_S_SUCCESS) {                                                     \
+            GTEST_SKIP() << "pcscd is not reachable (status 0x" << std::hex << context->status     \
+                         << "): start it with tools/pcsc-test-env start";                          \
+        }                                                                                          \
+        std::vector<std::string> readers_;                                                         \
+        ASSERT_EQ(pcsctest::ListReaders(context->handle, &readers_), CW_S_SUCCESS);                \
+        ASSERT_NE(std::find(readers_.begin(), readers_.end(), pcsctest::kReader1), readers_.end()) \
+            << "pcscd runs without the vpcd readers (is vsmartcard-vpcd installed?)";              \
     } while (0)

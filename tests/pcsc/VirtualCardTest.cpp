@@ -12,7 +12,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 class ScriptedModel final : public sim::Card {
-public:
+  public:
     ScriptedModel(uint32_t protocols, Bytes atr) : protocols_(protocols), atr_(std::move(atr)) {}
     std::string Model() const override { return "scripted"; }
     Bytes Atr() const override { return atr_; }
@@ -29,7 +29,7 @@ public:
     std::vector<uint32_t> protocols;
     Bytes response = {0x90, 0x00};
 
-private:
+  private:
     uint32_t protocols_;
     Bytes atr_;
 };

@@ -35,7 +35,9 @@ const std::string kChallenge = "?? ?? ?? ?? ?? ?? ?? ??";
 const std::string kSelectApp = "00 A4 04 0C 08 F0 5A 4F 52 56 41 4E 45";
 
 // gtest names a case by its name, not by its bytes.
-void PrintTo(const Script& script, std::ostream* out) { *out << script.name; }
+void PrintTo(const Script& script, std::ostream* out) {
+    *out << script.name;
+}
 
 std::shared_ptr<sim::ProcessorCard> T0() {
     return sim::MakeT0Card();

@@ -18,12 +18,12 @@ struct Call {
     // Every argument in order; pointers as their addresses, byte values widened.
     std::vector<uint64_t> args;
     // What the pointers held when the call was made.
-    std::string reader;           // 144: the reader name
-    std::vector<uint8_t> data;    // 153: the command; memory writes: the data
-    uint32_t lengthIn = 0;        // the value behind a length pointer (114, 153, 102, reads)
+    std::string reader;         // 144: the reader name
+    std::vector<uint8_t> data;  // 153: the command; memory writes: the data
+    uint32_t lengthIn = 0;      // the value behind a length pointer (114, 153, 102, reads)
     bool lengthPointerNull = false;
-    CW_IO_REQUEST sendPci = {};   // 153
-    std::vector<CW_READERSTATE> states;  // 141: the records passed
+    CW_IO_REQUEST sendPci = {};             // 153
+    std::vector<CW_READERSTATE> states;     // 141: the records passed
     std::vector<std::string> stateReaders;  // 141: the names the records pointed to
 };
 
@@ -31,20 +31,20 @@ struct Call {
 struct Script {
     CWCONTEXT context = 0x0C0FFEE1;
     std::vector<std::string> readers;  // the list 114 hands out
-    bool rawList = false;               // use listBytes / listLength as they are
+    bool rawList = false;              // use listBytes / listLength as they are
     std::string listBytes;
     uint32_t listLength = 0;
-    uint32_t eventState = CW_STATE_EMPTY;                 // what 141 writes by default
-    std::map<std::string, uint32_t> eventStateOf;         // per reader name
+    uint32_t eventState = CW_STATE_EMPTY;          // what 141 writes by default
+    std::map<std::string, uint32_t> eventStateOf;  // per reader name
     CWHANDLE cardHandle = 0x00C0A4D1;
     uint32_t activeProtocol = CW_PROTOCOL_T1;
-    std::vector<uint8_t> response = {0x90, 0x00};         // 153
-    std::string readerType = "QV480ZN";                   // 102
-    std::map<int, std::vector<uint8_t>> outData;          // memory reads: bytes handed out
-    std::vector<uint8_t> protectBits;                     // 26
-    std::map<int, uint32_t> deliveredLength;              // overrides the length written back
-    std::map<int, uint32_t> result;                       // persistent result per ordinal
-    std::map<int, std::vector<uint32_t>> nextResults;     // one-shot results, used first
+    std::vector<uint8_t> response = {0x90, 0x00};      // 153
+    std::string readerType = "QV480ZN";                // 102
+    std::map<int, std::vector<uint8_t>> outData;       // memory reads: bytes handed out
+    std::vector<uint8_t> protectBits;                  // 26
+    std::map<int, uint32_t> deliveredLength;           // overrides the length written back
+    std::map<int, uint32_t> result;                    // persistent result per ordinal
+    std::map<int, std::vector<uint32_t>> nextResults;  // one-shot results, used first
 };
 
 Script& script();

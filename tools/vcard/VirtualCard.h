@@ -21,7 +21,7 @@ inline constexpr size_t kMinAtr = 1;
 inline constexpr size_t kMaxAtr = 33;
 
 class VirtualCard {
-public:
+  public:
     explicit VirtualCard(std::shared_ptr<sim::Card> card);
 
     // The payload to send back, or nothing (power control, unknown control bytes, empty
@@ -31,7 +31,7 @@ public:
     bool Powered() const { return powered_; }
     sim::Card& Model() { return *card_; }
 
-private:
+  private:
     std::shared_ptr<sim::Card> card_;
     uint32_t protocol_;  // what the model is driven with: vpcd reports T=1 whatever it is
     bool powered_ = false;

@@ -12,7 +12,7 @@ namespace vcard {
 inline constexpr size_t kMaxPayload = 0xFFFF;
 
 class VpcdDecoder {
-public:
+  public:
     // Bytes as they came from the socket.
     void Feed(const uint8_t* data, size_t size);
     // The next whole message's payload (possibly empty); false while none is complete.
@@ -20,7 +20,7 @@ public:
     // Bytes received and not yet handed out.
     size_t Pending() const { return buffer_.size() - start_; }
 
-private:
+  private:
     std::vector<uint8_t> buffer_;
     size_t start_ = 0;  // first byte not yet handed out
 };

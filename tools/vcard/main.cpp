@@ -61,14 +61,14 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             Usage(stdout);
             std::exit(0);
         } else if (!hasValue) {
-            std::fprintf(stderr, "cardbench-vcard: unknown option or missing value: %s\n",
-                         argv[i]);
+            std::fprintf(stderr, "cardbench-vcard: unknown option or missing value: %s\n", argv[i]);
             return false;
         } else if (arg == "--card") {
             options->card = argv[++i];
         } else if (arg == "--host") {
             options->host = argv[++i];
-        } else if (arg == "--slot" && ParseNumber(argv[i + 1], 0xFFFF - vcard::kBasePort, &number)) {
+        } else if (arg == "--slot" &&
+                   ParseNumber(argv[i + 1], 0xFFFF - vcard::kBasePort, &number)) {
             options->port = vcard::kBasePort + number;
             ++i;
         } else if (arg == "--port" && ParseNumber(argv[i + 1], 0xFFFF, &number) && number > 0) {

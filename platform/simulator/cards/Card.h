@@ -8,7 +8,7 @@
 namespace sim {
 
 class Card {
-public:
+  public:
     virtual ~Card() = default;
     // "T=0 processor card", "SLE4442", ...
     virtual std::string Model() const = 0;
