@@ -13,17 +13,17 @@ namespace {
 
 const QString kClosingLine(12, QLatin1Char(' '));
 
-sim::Bench& bench() { return sim::Bench::Instance(); }
+sim::Bench& bench() {
+    return sim::Bench::Instance();
+}
 
-void OneReaderWith(const char* model)
-{
+void OneReaderWith(const char* model) {
     bench().Reset(sim::Bench::Layout::Empty);
     bench().AddReader(sim::Bench::kDesktopReader);
     ASSERT_TRUE(bench().Insert(0, sim::Bench::MakeCard(model)));
 }
 
-TEST(CardRemoved, TransmitAfterTheStatusShowedTheCardFailsWithRemovedCard)
-{
+TEST(CardRemoved, TransmitAfterTheStatusShowedTheCardFailsWithRemovedCard) {
     ASSERT_NO_FATAL_FAILURE(OneReaderWith(sim::kT1CardModel));
     CWCONTEXT context = 0;
     ASSERT_EQ(CwEstablishContext(0, nullptr, nullptr, &context), CW_S_SUCCESS);
@@ -58,8 +58,7 @@ TEST(CardRemoved, TransmitAfterTheStatusShowedTheCardFailsWithRemovedCard)
 
 class ConsoleCardRemoved : public WindowsTest {};
 
-TEST_F(ConsoleCardRemoved, TheApduExchangeLogsItsFailureBlock)
-{
+TEST_F(ConsoleCardRemoved, TheApduExchangeLogsItsFailureBlock) {
     ASSERT_NO_FATAL_FAILURE(OneReaderWith(sim::kT1CardModel));
     Start();
     MainForm->ConnectTimerTimer();
@@ -70,9 +69,9 @@ TEST_F(ConsoleCardRemoved, TheApduExchangeLogsItsFailureBlock)
     MainForm->LblReaderNameClick();
     MainForm->SCardSendClick();
 
-    EXPECT_EQ(Lines(), (QStringList{"Send Data (0x0005 bytes) : ", "00 86 00 00 08 ",
-                                    "Send Data Fail, return code=0x0000000080100069",
-                                    kClosingLine}));
+    EXPECT_EQ(Lines(),
+              (QStringList{"Send Data (0x0005 bytes) : ", "00 86 00 00 08 ",
+                           "Send Data Fail, return code=0x0000000080100069", kClosingLine}));
     EXPECT_EQ(boxes.Texts(), QStringList{"Send Data To Card Fail!"});
     EXPECT_EQ(MainForm->Busy, 0);
     // Tracking notices, and asks for a card again.
@@ -80,8 +79,7 @@ TEST_F(ConsoleCardRemoved, TheApduExchangeLogsItsFailureBlock)
     EXPECT_EQ(MainForm->CardConnected, 0);
 }
 
-TEST_F(ConsoleCardRemoved, TheMemoryCardReadLogsItsFailure)
-{
+TEST_F(ConsoleCardRemoved, TheMemoryCardReadLogsItsFailure) {
     ASSERT_NO_FATAL_FAILURE(OneReaderWith("SLE4442"));
     Start();
     MainForm->ConnectTimerTimer();

@@ -23,9 +23,8 @@ struct Step {
 };
 
 class SamFaults : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         sim::Bench::Instance().Start();
         sim::Bench::Instance().Reset(sim::Bench::Layout::Default);
         driver_ = sim::Bench::Instance().Sam();
@@ -34,14 +33,12 @@ protected:
         events_ = win32::OpenEventCount();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         ZorDisconnectToSAM(handle_, SCARD_LEAVE_CARD);
         EXPECT_EQ(win32::OpenEventCount(), events_);
     }
 
-    void Arm(const std::vector<Step>& steps)
-    {
+    void Arm(const std::vector<Step>& steps) {
         for (const Step& step : steps) {
             if (step.fail)
                 driver_->FailNext(ERROR_GEN_FAILURE);
@@ -50,16 +47,12 @@ protected:
         }
     }
 
-    uint32_t Connect(SAMHANDLE* handle, uint32_t* protocol)
-    {
+    uint32_t Connect(SAMHANDLE* handle, uint32_t* protocol) {
         return ZorConnectToSAM(kSamReader, SCARD_SHARE_EXCLUSIVE,
                                SCARD_PROTOCOL_T0 | SCARD_PROTOCOL_T1, handle, protocol);
     }
 
-    void ConnectGood()
-    {
-        ASSERT_EQ(Connect(&handle_, &protocol_), SCARD_S_SUCCESS);
-    }
+    void ConnectGood() { ASSERT_EQ(Connect(&handle_, &protocol_), SCARD_S_SUCCESS); }
 
     sim::SamDriver* driver_ = nullptr;
     SAMHANDLE handle_ = 0;
@@ -67,8 +60,7 @@ protected:
     size_t events_ = 0;
 };
 
-TEST_F(SamFaults, ConnectFailsWhenPowerOrProtocolRequestFailsOrAnswersShort)
-{
+TEST_F(SamFaults, ConnectFailsWhenPowerOrProtocolRequestFailsOrAnswersShort) {
     const struct {
         const char* name;
         std::vector<Step> steps;
@@ -77,7 +69,8 @@ TEST_F(SamFaults, ConnectFailsWhenPowerOrProtocolRequestFailsOrAnswersShort)
         {"power fails", {{true, {}}}, SCARD_F_COMM_ERROR},
         {"protocol fails", {{false, kNothing}, {true, {}}}, SCARD_F_COMM_ERROR},
         {"protocol reply empty", {{false, kNothing}, {false, kNothing}}, SCARD_E_PROTO_MISMATCH},
-        {"protocol reply short", {{false, kNothing}, {false, {0x02, 0x00}}},
+        {"protocol reply short",
+         {{false, kNothing}, {false, {0x02, 0x00}}},
          SCARD_E_PROTO_MISMATCH},
     };
     for (const auto& c : cases) {
@@ -96,8 +89,7 @@ TEST_F(SamFaults, ConnectFailsWhenPowerOrProtocolRequestFailsOrAnswersShort)
     }
 }
 
-TEST_F(SamFaults, TransmitFailsWhenItsRequestFailsOrTheReplyIsShort)
-{
+TEST_F(SamFaults, TransmitFailsWhenItsRequestFailsOrTheReplyIsShort) {
     ASSERT_NO_FATAL_FAILURE(ConnectGood());
     const uint8_t command[] = {0x00, 0x84, 0x00, 0x00, 0x08};
     const ZOR_IO_REQUEST header{protocol_, 8};
@@ -109,9 +101,13 @@ TEST_F(SamFaults, TransmitFailsWhenItsRequestFailsOrTheReplyIsShort)
     } cases[] = {
         {"request fails", {true, {}}, 64, SCARD_F_COMM_ERROR},
         {"reply empty", {false, kNothing}, 64, SCARD_F_COMM_ERROR},
-        {"reply shorter than its header", {false, {0x02, 0, 0, 0, 8, 0, 0}}, 64,
+        {"reply shorter than its header",
+         {false, {0x02, 0, 0, 0, 8, 0, 0}},
+         64,
          SCARD_F_COMM_ERROR},
-        {"reply larger than the buffer", {false, std::vector<uint8_t>(200, 0x90)}, 64,
+        {"reply larger than the buffer",
+         {false, std::vector<uint8_t>(200, 0x90)},
+         64,
          SCARD_E_INSUFFICIENT_BUFFER},
     };
     for (const auto& c : cases) {
@@ -135,8 +131,7 @@ TEST_F(SamFaults, TransmitFailsWhenItsRequestFailsOrTheReplyIsShort)
               SCARD_S_SUCCESS);
 }
 
-TEST_F(SamFaults, StatusFailsWhenAnyOfItsThreeRequestsFailsOrAnswersShort)
-{
+TEST_F(SamFaults, StatusFailsWhenAnyOfItsThreeRequestsFailsOrAnswersShort) {
     ASSERT_NO_FATAL_FAILURE(ConnectGood());
     const std::vector<uint8_t> state = {0x06, 0, 0, 0};
     const struct {
@@ -164,8 +159,7 @@ TEST_F(SamFaults, StatusFailsWhenAnyOfItsThreeRequestsFailsOrAnswersShort)
     }
 }
 
-TEST_F(SamFaults, DisconnectFailsWhenItsPowerRequestFailsAndTheHandleIsGoneAnyway)
-{
+TEST_F(SamFaults, DisconnectFailsWhenItsPowerRequestFailsAndTheHandleIsGoneAnyway) {
     ASSERT_NO_FATAL_FAILURE(ConnectGood());
     Arm({{true, {}}});
     EXPECT_EQ(ZorDisconnectToSAM(handle_, SCARD_EJECT_CARD), SCARD_F_COMM_ERROR);

@@ -11,28 +11,24 @@ namespace {
 constexpr DWORD kSetProtocol = 0x00310030;
 
 class SamPending : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         driver_.Register();
         // Power and protocol answer at once (T=1) until pendAll_; everything else pends.
         driver_.SetHandler([this](const win32::Request& request) {
             if (!pendAll_ && request.code == kSetProtocol)
                 return win32::Reply::Done({0x02, 0x00, 0x00, 0x00});
-            if (!pendAll_)
-                return win32::Reply::Done();
+            if (!pendAll_) return win32::Reply::Done();
             return win32::Reply::Pending();
         });
     }
 
-    void ExpectNothingLeft()
-    {
+    void ExpectNothingLeft() {
         EXPECT_TRUE(driver_.Pending().empty());
         EXPECT_EQ(win32::OpenEventCount(), 0u);
     }
 
-    uint32_t Connect(SAMHANDLE* handle)
-    {
+    uint32_t Connect(SAMHANDLE* handle) {
         uint32_t protocol = 0;
         return ZorConnectToSAM("ZORVANE QV480ZN 1", SCARD_SHARE_EXCLUSIVE,
                                SCARD_PROTOCOL_T0 | SCARD_PROTOCOL_T1, handle, &protocol);
@@ -42,8 +38,7 @@ protected:
     bool pendAll_ = false;
 };
 
-TEST_F(SamPending, EveryCallWhoseRequestPendsFailsAndLeavesNothingPending)
-{
+TEST_F(SamPending, EveryCallWhoseRequestPendsFailsAndLeavesNothingPending) {
     SAMHANDLE handle = 0;
     ASSERT_EQ(Connect(&handle), SCARD_S_SUCCESS);
     pendAll_ = true;

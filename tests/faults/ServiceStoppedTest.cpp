@@ -11,21 +11,19 @@
 
 namespace {
 
-const char* const kCalls[] = {"CwGetStatusChange", "CwConnect", "CwTransmit", "CwDisconnect",
-                              "CwReleaseContext", "CwGetReaderType"};
+const char* const kCalls[] = {"CwGetStatusChange", "CwConnect",        "CwTransmit",
+                              "CwDisconnect",      "CwReleaseContext", "CwGetReaderType"};
 
 class ServiceStopped : public WindowsTest {
-protected:
-    static void StopTheService(int times)
-    {
+  protected:
+    static void StopTheService(int times) {
         for (const char* call : kCalls)
             for (int i = 0; i < times; ++i)
                 sim::Bench::Instance().FailNext(call, CW_E_SERVICE_STOPPED);
     }
 };
 
-TEST_F(ServiceStopped, TrackingExchangeAndCloseFailCleanly)
-{
+TEST_F(ServiceStopped, TrackingExchangeAndCloseFailCleanly) {
     sim::Bench& bench = sim::Bench::Instance();
     bench.Reset(sim::Bench::Layout::Empty);
     bench.AddReader(sim::Bench::kDesktopReader);
@@ -36,8 +34,7 @@ TEST_F(ServiceStopped, TrackingExchangeAndCloseFailCleanly)
     Log()->Clear();
 
     StopTheService(50);
-    for (int tick = 0; tick < 20; ++tick)
-        MainForm->ConnectTimerTimer();
+    for (int tick = 0; tick < 20; ++tick) MainForm->ConnectTimerTimer();
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_TRUE(Lines().isEmpty()) << Lines().join('\n').toStdString();
 

@@ -15,13 +15,11 @@
 
 namespace {
 
-void Report(const char* what, bool reached)
-{
+void Report(const char* what, bool reached) {
     std::fprintf(stderr, "%s: %s\n", what, reached ? "yes" : "no");
 }
 
-void ConnectSamReadStripeAndClose()
-{
+void ConnectSamReadStripeAndClose() {
     SelectDlg->RdoGupSelectReader->SetItemIndex(0);
     SelectDlg->OKButtonClick();
     Report("reader selected", MainForm->SelectedReader == 0 && MainForm->ReaderCount == 2);
@@ -40,8 +38,7 @@ void ConnectSamReadStripeAndClose()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     sim::Bench::Instance().Reset(sim::Bench::Layout::Default);
     TApplication application(argc, argv);
     try {

@@ -23,12 +23,10 @@ struct Outcome {
     std::string output;
 };
 
-Outcome RunChild(const char* program)
-{
+Outcome RunChild(const char* program) {
     char pattern[] = "/tmp/cardbench-shutdown-XXXXXX";
     const int out = mkstemp(pattern);
-    if (out < 0)
-        return {};
+    if (out < 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out, STDOUT_FILENO);
@@ -62,15 +60,13 @@ Outcome RunChild(const char* program)
     return outcome;
 }
 
-TEST(Shutdown, ClosingWithAStripeReadPendingAndASamConnectedExitsCleanly)
-{
+TEST(Shutdown, ClosingWithAStripeReadPendingAndASamConnectedExitsCleanly) {
     const Outcome outcome = RunChild(CARDBENCH_SHUTDOWN_CHILD);
     EXPECT_TRUE(outcome.exited) << outcome.output;
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_NE(outcome.output.find("reader selected: yes"), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find("sam connected: yes"), std::string::npos) << outcome.output;
-    EXPECT_NE(outcome.output.find("stripe read pending: yes"), std::string::npos)
-        << outcome.output;
+    EXPECT_NE(outcome.output.find("stripe read pending: yes"), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find("message loop left"), std::string::npos) << outcome.output;
     for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
         EXPECT_EQ(outcome.output.find(report), std::string::npos) << outcome.output;

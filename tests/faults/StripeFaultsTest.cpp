@@ -23,9 +23,8 @@ const std::vector<uint8_t> kTrack2 = {';', '1', '2', '=', '?'};
 const std::vector<uint8_t> kTrack3 = {};
 
 class StripeFaults : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         sim::Bench::Instance().Start();
         sim::Bench::Instance().Reset(sim::Bench::Layout::Default);
         driver_ = sim::Bench::Instance().Msr();
@@ -36,8 +35,7 @@ protected:
         ASSERT_EQ(ZorOpenMSR(kReader, &handle_), SCARD_S_SUCCESS);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         ZorDisableMSR(handle_);
         EXPECT_EQ(ZorCloseMSR(handle_), SCARD_S_SUCCESS);
         EXPECT_EQ(win32::OpenHandleCount(), handles_);
@@ -45,16 +43,14 @@ protected:
         EXPECT_FALSE(driver_->ReadInDriver(kDevice));
     }
 
-    void ExpectRecordUntouched() const
-    {
+    void ExpectRecordUntouched() const {
         const auto* bytes = reinterpret_cast<const uint8_t*>(&record_);
         for (size_t i = 0; i < sizeof record_; ++i)
             ASSERT_EQ(bytes[i], 0xCC) << "record byte " << i << " written";
     }
 
     // A read that waits, as the console starts one.
-    void StartWaitingRead()
-    {
+    void StartWaitingRead() {
         ASSERT_EQ(ZorReadMSR(handle_, &record_, 0), ZOR_W_WAIT_FOR_SWIPE);
         ASSERT_TRUE(driver_->ReadInDriver(kDevice));
     }
@@ -77,15 +73,14 @@ struct Fault {
 
 const std::vector<uint8_t> kSwipe = sim::MsrDriver::TrackReply(kTrack1, kTrack2, kTrack3);
 
-std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t keep)
-{
+std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t keep) {
     bytes.resize(keep);
     return bytes;
 }
 
 const Fault kFaults[] = {
-    {"read request fails", false, [](auto& d) { d.FailNext(ERROR_GEN_FAILURE); },
-     Fault::Call::Read, SCARD_F_COMM_ERROR},
+    {"read request fails", false, [](auto& d) { d.FailNext(ERROR_GEN_FAILURE); }, Fault::Call::Read,
+     SCARD_F_COMM_ERROR},
     {"read reply empty", false, [](auto& d) { d.ReplyNext({}); }, Fault::Call::Read,
      SCARD_F_COMM_ERROR},
     {"read reply status only", false, [](auto& d) { d.ReplyNext({0x00}); }, Fault::Call::Read,
@@ -95,30 +90,35 @@ const Fault kFaults[] = {
     {"read reply one byte short", false,
      [](auto& d) { d.ReplyNext(Cut(kSwipe, kSwipe.size() - 1)); }, Fault::Call::Read,
      SCARD_F_COMM_ERROR},
-    {"read reply unreadable stripe", false, [](auto& d) { d.ReplyNext({0xFF}); },
-     Fault::Call::Read, ZOR_E_READ_MSR_FAIL},
-    {"read reply bad status", false, [](auto& d) { d.ReplyNext({0x01, 0, 0, 0, 0, 0, 0}); },
+    {"read reply unreadable stripe", false, [](auto& d) { d.ReplyNext({0xFF}); }, Fault::Call::Read,
+     ZOR_E_READ_MSR_FAIL},
+    {"read reply bad status", false,
+     [](auto& d) {
+         d.ReplyNext({0x01, 0, 0, 0, 0, 0, 0});
+     },
      Fault::Call::Read, ZOR_E_BAD_STATUS_BYTE},
     {"poll request fails", true, [](auto& d) { d.FailNext(ERROR_DEVICE_NOT_CONNECTED); },
      Fault::Call::Wait, ZOR_E_WAIT_FOR_MSR_FAIL},
     {"poll reply cut", true, [](auto& d) { d.ReplyNext(Cut(kSwipe, 6)); }, Fault::Call::Wait,
      SCARD_F_COMM_ERROR},
-    {"poll reply length past its end", true, [](auto& d) { d.ReplyNext({0x00, 0x00, 0xFF}); },
+    {"poll reply length past its end", true,
+     [](auto& d) {
+         d.ReplyNext({0x00, 0x00, 0xFF});
+     },
      Fault::Call::Wait, SCARD_F_COMM_ERROR},
-    {"poll reply unreadable stripe", true, [](auto& d) { d.ReplyNext({0xFF}); },
-     Fault::Call::Wait, ZOR_E_READ_MSR_FAIL},
+    {"poll reply unreadable stripe", true, [](auto& d) { d.ReplyNext({0xFF}); }, Fault::Call::Wait,
+     ZOR_E_READ_MSR_FAIL},
     {"poll reply bad status", true, [](auto& d) { d.ReplyNext({0x7F}); }, Fault::Call::Wait,
      ZOR_E_BAD_STATUS_BYTE},
     {"disable request fails", true, [](auto& d) { d.FailNext(ERROR_GEN_FAILURE); },
      Fault::Call::Disable, SCARD_F_COMM_ERROR},
     {"disable reply empty", true, [](auto& d) { d.ReplyNext({}); }, Fault::Call::Disable,
      ZOR_E_BAD_STATUS_BYTE},
-    {"disable reply bad status", true, [](auto& d) { d.ReplyNext({0x01}); },
-     Fault::Call::Disable, ZOR_E_BAD_STATUS_BYTE},
+    {"disable reply bad status", true, [](auto& d) { d.ReplyNext({0x01}); }, Fault::Call::Disable,
+     ZOR_E_BAD_STATUS_BYTE},
 };
 
-TEST_F(StripeFaults, EveryFaultedRequestFailsItsCall)
-{
+TEST_F(StripeFaults, EveryFaultedRequestFailsItsCall) {
     for (const Fault& fault : kFaults) {
         SCOPED_TRACE(fault.name);
         std::memset(&record_, 0xCC, sizeof record_);
@@ -128,15 +128,15 @@ TEST_F(StripeFaults, EveryFaultedRequestFailsItsCall)
         fault.arm(*driver_);
         uint32_t code = 0;
         switch (fault.call) {
-        case Fault::Call::Read:
-            code = ZorReadMSR(handle_, &record_, 0);
-            break;
-        case Fault::Call::Wait:
-            code = ZorWaitForMSR(handle_, &record_);
-            break;
-        case Fault::Call::Disable:
-            code = ZorDisableMSR(handle_);
-            break;
+            case Fault::Call::Read:
+                code = ZorReadMSR(handle_, &record_, 0);
+                break;
+            case Fault::Call::Wait:
+                code = ZorWaitForMSR(handle_, &record_);
+                break;
+            case Fault::Call::Disable:
+                code = ZorDisableMSR(handle_);
+                break;
         }
         EXPECT_EQ(code, fault.expected);
         ASSERT_NO_FATAL_FAILURE(ExpectRecordUntouched());
@@ -152,8 +152,7 @@ TEST_F(StripeFaults, EveryFaultedRequestFailsItsCall)
     }
 }
 
-TEST_F(StripeFaults, ASwipeReplyShorterThanItsLengthsFailsThePoll)
-{
+TEST_F(StripeFaults, ASwipeReplyShorterThanItsLengthsFailsThePoll) {
     ASSERT_NO_FATAL_FAILURE(StartWaitingRead());
     driver_->ShortNext();
     ASSERT_TRUE(driver_->Swipe(kDevice, kTrack1, kTrack2, {'3'}));
@@ -163,8 +162,7 @@ TEST_F(StripeFaults, ASwipeReplyShorterThanItsLengthsFailsThePoll)
     EXPECT_EQ(ZorWaitForMSR(handle_, &record_), ZOR_E_WAIT_FOR_MSR_FAIL);
 }
 
-TEST_F(StripeFaults, AReadPendingForEverIsPolledThenDisabledAndClosedCleanly)
-{
+TEST_F(StripeFaults, AReadPendingForEverIsPolledThenDisabledAndClosedCleanly) {
     ASSERT_NO_FATAL_FAILURE(StartWaitingRead());
     for (int poll = 0; poll < 200; ++poll)
         ASSERT_EQ(ZorWaitForMSR(handle_, &record_), ZOR_W_WAIT_FOR_SWIPE) << poll;
@@ -176,8 +174,7 @@ TEST_F(StripeFaults, AReadPendingForEverIsPolledThenDisabledAndClosedCleanly)
     EXPECT_EQ(ZorWaitForMSR(handle_, &record_), ZOR_E_WAIT_FOR_MSR_FAIL);
 }
 
-TEST_F(StripeFaults, AReadPendingForEverIsCancelledByClose)
-{
+TEST_F(StripeFaults, AReadPendingForEverIsCancelledByClose) {
     ASSERT_NO_FATAL_FAILURE(StartWaitingRead());
     ASSERT_EQ(ZorWaitForMSR(handle_, &record_), ZOR_W_WAIT_FOR_SWIPE);
     ASSERT_EQ(ZorCloseMSR(handle_), SCARD_S_SUCCESS);

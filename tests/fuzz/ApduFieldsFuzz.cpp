@@ -13,35 +13,28 @@
 
 namespace {
 
-int DigitOf(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+int DigitOf(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
 // The parse as the page's rules say it, from the texts the fields hold.
 std::optional<std::vector<uint8_t>> ModelParse(const std::array<QByteArray, 7>& texts,
-                                               apdu::Overlong overlong)
-{
+                                               apdu::Overlong overlong) {
     std::vector<uint8_t> command;
     for (int i = 0; i < 4; ++i)
-        if (texts[i].isEmpty())
-            return std::nullopt;
+        if (texts[i].isEmpty()) return std::nullopt;
     for (int i = 0; i < 4; ++i) {
         const int high = DigitOf(texts[i][0]);
         const int low = texts[i].size() > 1 ? DigitOf(texts[i][1]) : -1;
-        if (high < 0 || low < 0)
-            return std::nullopt;
+        if (high < 0 || low < 0) return std::nullopt;
         command.push_back(static_cast<uint8_t>(high * 16 + low));
     }
     for (int i = 4; i < 7; ++i) {
         QByteArray text = texts[i];
         if (i != 5 && text.size() > apdu::LengthFieldArea) {
-            if (overlong == apdu::Overlong::Refuse)
-                return std::nullopt;
+            if (overlong == apdu::Overlong::Refuse) return std::nullopt;
             text.truncate(apdu::LengthFieldArea);
         }
         const qsizetype pairs = text.size() / 2;
@@ -50,8 +43,7 @@ std::optional<std::vector<uint8_t>> ModelParse(const std::array<QByteArray, 7>& 
         for (qsizetype k = 0; k < pairs; ++k) {
             const int high = DigitOf(text[2 * k]);
             const int low = DigitOf(text[2 * k + 1]);
-            if (high < 0 || low < 0)
-                return std::nullopt;
+            if (high < 0 || low < 0) return std::nullopt;
             command.push_back(static_cast<uint8_t>(high * 16 + low));
         }
     }
@@ -60,8 +52,7 @@ std::optional<std::vector<uint8_t>> ModelParse(const std::array<QByteArray, 7>& 
 
 using FieldSet = std::array<TMaskEdit*, 7>;
 
-std::array<QByteArray, 7> SetFields(const FieldSet& fields, FuzzInput& in)
-{
+std::array<QByteArray, 7> SetFields(const FieldSet& fields, FuzzInput& in) {
     std::array<QByteArray, 7> texts;
     for (size_t i = 0; i < fields.size(); ++i) {
         fields[i]->SetText(consolefuzz::TextOf(in.Until('\n')));
@@ -71,8 +62,7 @@ std::array<QByteArray, 7> SetFields(const FieldSet& fields, FuzzInput& in)
 }
 
 void CheckParse(const std::array<QByteArray, 7>& texts, apdu::Overlong overlong, bool ok,
-                const uint8_t* command, int32_t count)
-{
+                const uint8_t* command, int32_t count) {
     const auto expected = ModelParse(texts, overlong);
     FUZZ_CHECK(ok == expected.has_value());
     FUZZ_CHECK(consolefuzz::Boxes().boxes.size() == (ok ? 0u : 1u));
@@ -83,20 +73,17 @@ void CheckParse(const std::array<QByteArray, 7>& texts, apdu::Overlong overlong,
 }
 
 // The CPU card page's exchange: the log block must tell the outcome the library gave.
-void CheckExchange(FuzzInput& in)
-{
+void CheckExchange(FuzzInput& in) {
     const uint32_t code = in.Bool() ? 0 : in.U32();
     cwrec::script().nextResults[153] = {code};
     cwrec::script().response = in.Bytes(1100);
     cwrec::script().deliveredLength.clear();
-    if (in.Bool())
-        cwrec::script().deliveredLength[153] = in.Bool() ? in.U16() : in.U32();
+    if (in.Bool()) cwrec::script().deliveredLength[153] = in.Bool() ? in.U16() : in.U32();
     MainForm->ScardRespon->Clear();
     consolefuzz::Boxes().Clear();
     uint8_t command[apdu::CommandCapacity];
     int32_t count = 0;
-    if (!MainForm->ParseApduFields(command, &count))
-        return;
+    if (!MainForm->ParseApduFields(command, &count)) return;
     consolefuzz::Boxes().Clear();
     MainForm->SCardSendClick();
     const QStringList lines = MainForm->ScardRespon->Lines();
@@ -120,8 +107,7 @@ void CheckExchange(FuzzInput& in)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     consolefuzz::StartOnce(CW_PROTOCOL_T1);
     FuzzInput in(data, size);
     const uint8_t flags = in.Byte();
@@ -129,8 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint8_t command[apdu::CommandCapacity];
     int32_t count = -1;
     if (flags & 1) {
-        const FieldSet fields = {MainForm->SAMCLA, MainForm->SAMINS, MainForm->SAMP1, MainForm->SAMP2,
-                                 MainForm->SAMLc,  MainForm->SAMData, MainForm->SAMLe};
+        const FieldSet fields = {MainForm->SAMCLA, MainForm->SAMINS, MainForm->SAMP1,
+                                 MainForm->SAMP2,  MainForm->SAMLc,  MainForm->SAMData,
+                                 MainForm->SAMLe};
         const auto texts = SetFields(fields, in);
         consolefuzz::Boxes().Clear();
         const bool ok = MainForm->ParseSAMApduFields(command, &count);
@@ -140,14 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             MainForm->SetT0Layout();
         else
             MainForm->SetT1Layout();
-        const FieldSet fields = {MainForm->CLA, MainForm->INS, MainForm->P1, MainForm->P2,
+        const FieldSet fields = {MainForm->CLA, MainForm->INS,  MainForm->P1, MainForm->P2,
                                  MainForm->Lc,  MainForm->DATA, MainForm->Le};
         const auto texts = SetFields(fields, in);
         consolefuzz::Boxes().Clear();
         const bool ok = MainForm->ParseApduFields(command, &count);
         CheckParse(texts, apdu::Overlong::Cut, ok, command, count);
-        if (ok)
-            CheckExchange(in);
+        if (ok) CheckExchange(in);
     }
     consolefuzz::Forget();
     return 0;

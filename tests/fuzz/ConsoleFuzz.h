@@ -18,18 +18,15 @@
 
 namespace consolefuzz {
 
-inline RecordingPresenter& Boxes()
-{
+inline RecordingPresenter& Boxes() {
     static RecordingPresenter boxes;
     return boxes;
 }
 
 // Starts the console once, with one reader whose card is connected with `protocol`.
-inline void StartOnce(uint32_t protocol)
-{
+inline void StartOnce(uint32_t protocol) {
     static bool started = false;
-    if (started)
-        return;
+    if (started) return;
     started = true;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("CARDBENCH_BENCH_WINDOW", "0", 0);
@@ -49,25 +46,21 @@ inline void StartOnce(uint32_t protocol)
     cwrec::script().activeProtocol = protocol;
     cwrec::SetCardIn(true);
     MainForm->ConnectTimerTimer();
-    if (MainForm->CardConnected != 1)
-        std::abort();
+    if (MainForm->CardConnected != 1) std::abort();
 }
 
 // What one input leaves behind goes, so that memory stays flat over millions of inputs.
-inline void Forget()
-{
+inline void Forget() {
     cwrec::ClearCalls();
     Boxes().Clear();
     // No event loop runs here: without this the events the handlers post pile up. Every few
     // inputs is enough (repaints coalesce meanwhile) and keeps the targets fast.
     static unsigned inputs = 0;
-    if (++inputs % 16 == 0)
-        QCoreApplication::processEvents();
+    if (++inputs % 16 == 0) QCoreApplication::processEvents();
 }
 
 // Latin-1 text of the bytes: every byte one character, as a paste could bring it.
-inline QString TextOf(const std::string& bytes)
-{
+inline QString TextOf(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 

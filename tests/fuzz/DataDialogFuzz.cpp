@@ -13,20 +13,17 @@ namespace {
 
 // The memory-card functions that hand data back.
 constexpr int ReadOrdinals[] = {1, 4, 6, 26, 27, 40, 41, 70, 71, 90};
-constexpr int AllOrdinals[] = {1,  2,  4,  5,  6,  7,  8,  21, 23, 25, 26, 27, 28, 40, 41,
-                               42, 43, 44, 45, 47, 70, 71, 72, 73, 74, 75, 90, 91};
+constexpr int AllOrdinals[] = {1,  2,  4,  5,  6,  7,  8,  21, 23, 25, 26, 27, 28, 40,
+                               41, 42, 43, 44, 45, 47, 70, 71, 72, 73, 74, 75, 90, 91};
 
 // What the user can put into a field: its maximum length holds back what is typed or pasted.
-void Type(TMaskEdit* edit, FuzzInput& in)
-{
+void Type(TMaskEdit* edit, FuzzInput& in) {
     QString text = consolefuzz::TextOf(in.Until('\n'));
-    if (edit->MaxLength() > 0 && text.size() > edit->MaxLength())
-        text.truncate(edit->MaxLength());
+    if (edit->MaxLength() > 0 && text.size() > edit->MaxLength()) text.truncate(edit->MaxLength());
     edit->SetText(text);
 }
 
-void ScriptLibrary(FuzzInput& in)
-{
+void ScriptLibrary(FuzzInput& in) {
     cwrec::Script& script = cwrec::script();
     const uint32_t code = in.Bool() ? 0 : in.U32();
     const std::vector<uint8_t> bytes = in.Bytes(1100);
@@ -34,31 +31,26 @@ void ScriptLibrary(FuzzInput& in)
     const uint32_t delivered = in.Bool() ? in.U16() : in.U32();
     script.deliveredLength.clear();
     script.protectBits = in.Bytes(1100);
-    for (int ordinal : AllOrdinals)
-        script.result[ordinal] = code;
+    for (int ordinal : AllOrdinals) script.result[ordinal] = code;
     for (int ordinal : ReadOrdinals) {
         script.outData[ordinal] = bytes;
-        if (lie)
-            script.deliveredLength[ordinal] = delivered;
+        if (lie) script.deliveredLength[ordinal] = delivered;
     }
 }
 
-std::vector<TMemo*> Logs()
-{
+std::vector<TMemo*> Logs() {
     const auto memos = MainForm->findChildren<TMemo*>();
     return {memos.begin(), memos.end()};
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     consolefuzz::StartOnce(CW_PROTOCOL_MEMORY);
     FuzzInput in(data, size);
     const int32_t code = in.Byte() % 31;
     ScriptLibrary(in);
-    for (TMemo* log : Logs())
-        log->Clear();
+    for (TMemo* log : Logs()) log->Clear();
     consolefuzz::Forget();
 
     MainForm->OpenMemoryCommand(code, "Fuzz", nullptr);
@@ -104,8 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Back to the window's state between commands.
     dialog->Hide();
     MainForm->SetEnabled(true);
-    for (TMemo* log : Logs())
-        log->Clear();
+    for (TMemo* log : Logs()) log->Clear();
     consolefuzz::Forget();
     return 0;
 }

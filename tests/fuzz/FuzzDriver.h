@@ -12,7 +12,7 @@
 #include "win32driver.h"
 
 class FuzzDriver : public win32::Driver {
-public:
+  public:
     enum class Answer { Done, Failed, Pending };
 
     // The input the next requests answer from; null: every request answers Done with
@@ -24,47 +24,42 @@ public:
     Answer LastAnswer() const { return last_; }
     bool AnyNotDone() const { return notDone_; }
     DWORD LastCode() const { return lastCode_; }
-    void ResetAnswers()
-    {
+    void ResetAnswers() {
         notDone_ = false;
         last_ = Answer::Done;
     }
 
-    std::vector<win32::RequestId> Pending() const
-    {
+    std::vector<win32::RequestId> Pending() const {
         std::lock_guard lock(mutex_);
         return pending_;
     }
 
-    win32::Reply Control(const win32::Request& request) override
-    {
+    win32::Reply Control(const win32::Request& request) override {
         lastCode_ = request.code;
         if (input_ == nullptr || input_->Empty())
             return Record(Answer::Done, win32::Reply::Done(fallback_));
         const uint8_t kind = input_->Byte();
         switch (kind % 8) {
-        case 0:
-            return Record(Answer::Failed, win32::Reply::Failed(ErrorOf(input_->Byte())));
-        case 1: {
-            std::lock_guard lock(mutex_);
-            pending_.push_back(request.id);
-            return Record(Answer::Pending, win32::Reply::Pending());
-        }
-        default:
-            return Record(Answer::Done, win32::Reply::Done(input_->Bytes(1100)));
+            case 0:
+                return Record(Answer::Failed, win32::Reply::Failed(ErrorOf(input_->Byte())));
+            case 1: {
+                std::lock_guard lock(mutex_);
+                pending_.push_back(request.id);
+                return Record(Answer::Pending, win32::Reply::Pending());
+            }
+            default:
+                return Record(Answer::Done, win32::Reply::Done(input_->Bytes(1100)));
         }
     }
 
     void Cancelled(win32::RequestId id) override { Forget(id); }
 
     // Completes or fails the oldest pending request from the input; false when none waits.
-    bool Finish(FuzzInput& in)
-    {
+    bool Finish(FuzzInput& in) {
         win32::RequestId id = 0;
         {
             std::lock_guard lock(mutex_);
-            if (pending_.empty())
-                return false;
+            if (pending_.empty()) return false;
             id = pending_.front();
             pending_.erase(pending_.begin());
         }
@@ -75,8 +70,7 @@ public:
         return true;
     }
 
-    static DWORD ErrorOf(uint8_t b)
-    {
+    static DWORD ErrorOf(uint8_t b) {
         // A few errors that mean something to the callers, else any small code. Never
         // ERROR_IO_PENDING: no driver can fail a request with it.
         constexpr DWORD kErrors[] = {ERROR_GEN_FAILURE, ERROR_NOT_SUPPORTED,
@@ -85,16 +79,14 @@ public:
         return b < 5 * 16 ? kErrors[b % 5] : b;
     }
 
-private:
-    win32::Reply Record(Answer answer, win32::Reply reply)
-    {
+  private:
+    win32::Reply Record(Answer answer, win32::Reply reply) {
         last_ = answer;
         notDone_ = notDone_ || answer != Answer::Done;
         return reply;
     }
 
-    void Forget(win32::RequestId id)
-    {
+    void Forget(win32::RequestId id) {
         std::lock_guard lock(mutex_);
         pending_.erase(std::remove(pending_.begin(), pending_.end(), id), pending_.end());
     }

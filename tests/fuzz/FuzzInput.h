@@ -8,7 +8,7 @@
 #include <vector>
 
 class FuzzInput {
-public:
+  public:
     FuzzInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
     bool Empty() const { return at_ >= size_; }
@@ -20,48 +20,43 @@ public:
     uint32_t U32() { return static_cast<uint32_t>(U16()) | (static_cast<uint32_t>(U16()) << 16); }
 
     // Up to `most` bytes, the count taken from the input first.
-    std::vector<uint8_t> Bytes(size_t most)
-    {
+    std::vector<uint8_t> Bytes(size_t most) {
         size_t count = U16() % (most + 1);
-        if (count > Remaining())
-            count = Remaining();
+        if (count > Remaining()) count = Remaining();
         std::vector<uint8_t> bytes(data_ + at_, data_ + at_ + count);
         at_ += count;
         return bytes;
     }
 
     // Bytes up to the next `separator` (dropped) or the end of the input.
-    std::string Until(uint8_t separator)
-    {
+    std::string Until(uint8_t separator) {
         std::string text;
         while (at_ < size_) {
             const uint8_t c = data_[at_++];
-            if (c == separator)
-                break;
+            if (c == separator) break;
             text.push_back(static_cast<char>(c));
         }
         return text;
     }
 
-    std::vector<uint8_t> Rest()
-    {
+    std::vector<uint8_t> Rest() {
         std::vector<uint8_t> bytes(data_ + at_, data_ + size_);
         at_ = size_;
         return bytes;
     }
 
-private:
+  private:
     const uint8_t* data_;
     size_t size_;
     size_t at_ = 0;
 };
 
 // A failed check inside a fuzz target: reported, then aborted, so libFuzzer keeps the input.
-#define FUZZ_CHECK(condition)                                                                  \
-    do {                                                                                       \
-        if (!(condition)) {                                                                    \
-            fuzz_detail::Fail(#condition, __FILE__, __LINE__);                                 \
-        }                                                                                      \
+#define FUZZ_CHECK(condition)                                  \
+    do {                                                       \
+        if (!(condition)) {                                    \
+            fuzz_detail::Fail(#condition, __FILE__, __LINE__); \
+        }                                                      \
     } while (0)
 
 namespace fuzz_detail {

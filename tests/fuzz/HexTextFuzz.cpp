@@ -9,17 +9,13 @@
 
 namespace {
 
-int DigitOf(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+int DigitOf(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-void CheckBytesToHexText(const uint8_t* data, size_t size)
-{
+void CheckBytesToHexText(const uint8_t* data, size_t size) {
     const int32_t count = static_cast<int32_t>(size);
     const std::string text = BytesToHexText(data, count);
     FUZZ_CHECK(text.size() == 3 * size);
@@ -34,8 +30,7 @@ void CheckBytesToHexText(const uint8_t* data, size_t size)
 }
 
 // Every pair of the text as HexPairToByte sees it, each from an exact-size copy.
-void CheckHexPairs(const std::string& text)
-{
+void CheckHexPairs(const std::string& text) {
     for (size_t i = 0; i + 2 <= text.size(); ++i) {
         std::unique_ptr<char[]> pair(new char[2]{text[i], text[i + 1]});
         uint8_t value = 0xA5;
@@ -55,8 +50,7 @@ void CheckHexPairs(const std::string& text)
 }
 
 // Counts the callers can pass: the fields hold at most five characters.
-void CheckDecimal(const std::string& text)
-{
+void CheckDecimal(const std::string& text) {
     const uint32_t count = static_cast<uint32_t>(std::min<size_t>(text.size(), 5));
     std::unique_ptr<char[]> exact(new char[count == 0 ? 1 : count]);
     std::memcpy(exact.get(), text.data(), count);
@@ -76,8 +70,7 @@ void CheckDecimal(const std::string& text)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckBytesToHexText(data, size);
     const std::string text(reinterpret_cast<const char*>(data), size);
     CheckHexPairs(text);

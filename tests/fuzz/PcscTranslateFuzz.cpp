@@ -16,11 +16,9 @@ using namespace cardwire::pcsc;
 
 constexpr size_t kNativeAtrSize = 33;  // pcsc-lite's MAX_ATR_SIZE
 
-void CheckReaderList(const std::vector<uint8_t>& native)
-{
+void CheckReaderList(const std::vector<uint8_t>& native) {
     std::unique_ptr<char[]> names(new char[native.size() + 1]);
-    if (!native.empty())
-        std::memcpy(names.get(), native.data(), native.size());
+    if (!native.empty()) std::memcpy(names.get(), native.data(), native.size());
     const size_t size = ReaderListSize(names.get(), native.size());
     FUZZ_CHECK(size >= 1);
 
@@ -35,8 +33,7 @@ void CheckReaderList(const std::vector<uint8_t>& native)
         uint32_t shortLength = static_cast<uint32_t>(size - 1);
         FUZZ_CHECK(PutReaderList(names.get(), native.size(), shortBlock.data(), &shortLength) ==
                    CW_E_INSUFFICIENT_BUFFER);
-        for (char c : shortBlock)
-            FUZZ_CHECK(c == '\x7F');
+        for (char c : shortBlock) FUZZ_CHECK(c == '\x7F');
     }
 
     std::unique_ptr<char[]> block(new char[size]);
@@ -57,16 +54,14 @@ void CheckReaderList(const std::vector<uint8_t>& native)
     FUZZ_CHECK(at == size - 1);
 }
 
-void CheckReaderState(FuzzInput& in)
-{
+void CheckReaderState(FuzzInput& in) {
     NativeState from{};
     from.eventState = static_cast<uint64_t>(in.U32()) << (in.Bool() ? 32 : 0);
     from.atrLength = in.Bool() ? in.U32() : static_cast<uint64_t>(in.U32()) << 32 | in.U32();
     std::unique_ptr<uint8_t[]> atr(new uint8_t[kNativeAtrSize]);
     const std::vector<uint8_t> bytes = in.Bytes(kNativeAtrSize);
     std::memset(atr.get(), 0xEE, kNativeAtrSize);
-    if (!bytes.empty())
-        std::memcpy(atr.get(), bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(atr.get(), bytes.data(), bytes.size());
     from.atr = in.Bool() ? nullptr : atr.get();
     from.atrCapacity = kNativeAtrSize;
 
@@ -77,14 +72,11 @@ void CheckReaderState(FuzzInput& in)
     const size_t expected = std::min<uint64_t>(from.atrLength, held);
     FUZZ_CHECK(to->cbAtr == expected);
     FUZZ_CHECK(to->dwEventState == static_cast<uint32_t>(from.eventState));
-    if (expected > 0)
-        FUZZ_CHECK(std::memcmp(to->rgbAtr, atr.get(), expected) == 0);
-    for (size_t i = expected; i < sizeof to->rgbAtr; ++i)
-        FUZZ_CHECK(to->rgbAtr[i] == 0);
+    if (expected > 0) FUZZ_CHECK(std::memcmp(to->rgbAtr, atr.get(), expected) == 0);
+    for (size_t i = expected; i < sizeof to->rgbAtr; ++i) FUZZ_CHECK(to->rgbAtr[i] == 0);
 }
 
-void CheckNames(const std::vector<uint8_t>& raw, uint32_t capacity)
-{
+void CheckNames(const std::vector<uint8_t>& raw, uint32_t capacity) {
     const std::string name(raw.begin(), raw.end());
     const std::string_view type = ReaderTypeFromName(name);
     FUZZ_CHECK(type.data() == name.data());
@@ -92,8 +84,7 @@ void CheckNames(const std::vector<uint8_t>& raw, uint32_t capacity)
     FUZZ_CHECK(!type.empty() || name.empty());
 
     std::unique_ptr<uint8_t[]> attribute(new uint8_t[raw.size() + 1]);
-    if (!raw.empty())
-        std::memcpy(attribute.get(), raw.data(), raw.size());
+    if (!raw.empty()) std::memcpy(attribute.get(), raw.data(), raw.size());
     const std::string_view text = AttributeText(attribute.get(), raw.size());
     FUZZ_CHECK(text.size() <= raw.size());
     FUZZ_CHECK(std::memchr(text.data(), '\0', text.size()) == nullptr);
@@ -109,8 +100,7 @@ void CheckNames(const std::vector<uint8_t>& raw, uint32_t capacity)
     FUZZ_CHECK(PutReaderType(text, nullptr, &length) != CW_S_SUCCESS);
 }
 
-void CheckStateRecords(FuzzInput& in)
-{
+void CheckStateRecords(FuzzInput& in) {
     const uint32_t count = in.Byte() % (kMaxStateRecords + 8);
     std::vector<CW_READERSTATE> states(count == 0 ? 1 : count);
     static const char name[] = "reader";
@@ -126,30 +116,30 @@ void CheckStateRecords(FuzzInput& in)
         FUZZ_CHECK(result == CW_S_SUCCESS);
     else
         FUZZ_CHECK(result != CW_S_SUCCESS);
-    FUZZ_CHECK(CheckReaderStates(nullptr, count) == (count == 0 ? CW_S_SUCCESS : CW_E_INVALID_PARAMETER));
+    FUZZ_CHECK(CheckReaderStates(nullptr, count) ==
+               (count == 0 ? CW_S_SUCCESS : CW_E_INVALID_PARAMETER));
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
     const uint8_t what = in.Byte();
     switch (what % 4) {
-    case 0:
-        CheckReaderList(in.Rest());
-        break;
-    case 1:
-        CheckReaderState(in);
-        break;
-    case 2: {
-        const uint32_t capacity = in.Byte();
-        CheckNames(in.Rest(), capacity);
-        break;
-    }
-    default:
-        CheckStateRecords(in);
-        break;
+        case 0:
+            CheckReaderList(in.Rest());
+            break;
+        case 1:
+            CheckReaderState(in);
+            break;
+        case 2: {
+            const uint32_t capacity = in.Byte();
+            CheckNames(in.Rest(), capacity);
+            break;
+        }
+        default:
+            CheckStateRecords(in);
+            break;
     }
     return 0;
 }

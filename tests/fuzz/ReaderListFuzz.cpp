@@ -15,16 +15,14 @@ namespace {
 constexpr size_t kHeapLimit = 1 << 20;
 size_t lastAllocation = 0;
 
-void* LimitedZeroAlloc(size_t size)
-{
+void* LimitedZeroAlloc(size_t size) {
     lastAllocation = size;
     return size > kHeapLimit ? nullptr : std::calloc(size == 0 ? 1 : size, 1);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     consolefuzz::StartOnce(CW_PROTOCOL_T1);
     SetZeroAllocator(&LimitedZeroAlloc);
     FuzzInput in(data, size);
@@ -39,24 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> type = in.Bytes(64);
     script.readerType.assign(type.begin(), type.end());
     script.deliveredLength.clear();
-    if (in.Bool())
-        script.deliveredLength[102] = in.U32();
+    if (in.Bool()) script.deliveredLength[102] = in.U32();
     script.rawList = true;
     const std::vector<uint8_t> list = in.Rest();
     script.listBytes.assign(list.begin(), list.end());
     switch (lengthKind % 4) {
-    case 0:
-        script.listLength = static_cast<uint32_t>(list.size());
-        break;
-    case 1:
-        script.listLength = static_cast<uint32_t>(list.size()) - (extra % 8);
-        break;
-    case 2:
-        script.listLength = extra % 4096;
-        break;
-    default:
-        script.listLength = extra;
-        break;
+        case 0:
+            script.listLength = static_cast<uint32_t>(list.size());
+            break;
+        case 1:
+            script.listLength = static_cast<uint32_t>(list.size()) - (extra % 8);
+            break;
+        case 2:
+            script.listLength = extra % 4096;
+            break;
+        default:
+            script.listLength = extra;
+            break;
     }
     consolefuzz::Forget();
     MainForm->ScardRespon->Clear();
@@ -73,10 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const void* zero = std::memchr(name, '\0', static_cast<size_t>(end - name));
             FUZZ_CHECK(zero != nullptr);
             FUZZ_CHECK(name[0] != '\0');
-            FUZZ_CHECK(MainForm->ReaderNameCaption(static_cast<int>(i)).startsWith("Reader Name: "));
+            FUZZ_CHECK(
+                MainForm->ReaderNameCaption(static_cast<int>(i)).startsWith("Reader Name: "));
         }
-        for (int tick = 0; tick < 3; ++tick)
-            MainForm->ConnectTimerTimer();
+        for (int tick = 0; tick < 3; ++tick) MainForm->ConnectTimerTimer();
         FUZZ_CHECK(MainForm->CardConnected == 0 || MainForm->HasSelectedReader());
         // Get Info: the type text and its length as the library hands them back.
         consolefuzz::Boxes().Clear();
@@ -84,8 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto& boxes = consolefuzz::Boxes().boxes;
         FUZZ_CHECK(boxes.size() == 1u);
         FUZZ_CHECK(MainForm->ReaderTypeLength <= 16);
-        FUZZ_CHECK(MainForm->ReaderCount == 0 ||
-                   boxes[0].text.startsWith("Reader Type : ") ||
+        FUZZ_CHECK(MainForm->ReaderCount == 0 || boxes[0].text.startsWith("Reader Type : ") ||
                    boxes[0].text.startsWith("Get Reader Type Fail,return code=0x"));
     } else {
         FUZZ_CHECK(consolefuzz::Boxes().boxes.size() == 1u);

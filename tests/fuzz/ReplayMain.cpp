@@ -16,13 +16,11 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 
 namespace {
 
-std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& argument)
-{
+std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& argument) {
     std::vector<std::filesystem::path> inputs;
     if (std::filesystem::is_directory(argument)) {
         for (const auto& entry : std::filesystem::directory_iterator(argument))
-            if (entry.is_regular_file())
-                inputs.push_back(entry.path());
+            if (entry.is_regular_file()) inputs.push_back(entry.path());
         std::sort(inputs.begin(), inputs.end());
     } else if (std::filesystem::is_regular_file(argument)) {
         inputs.push_back(argument);
@@ -32,14 +30,11 @@ std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& argumen
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (LLVMFuzzerInitialize != nullptr)
-        LLVMFuzzerInitialize(&argc, &argv);
+int main(int argc, char** argv) {
+    if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
     size_t runs = 0;
     for (int i = 1; i < argc; ++i) {
-        if (argv[i][0] == '-')
-            continue;  // libFuzzer's flags mean nothing here
+        if (argv[i][0] == '-') continue;  // libFuzzer's flags mean nothing here
         for (const std::filesystem::path& input : InputsOf(argv[i])) {
             std::ifstream file(input, std::ios::binary);
             const std::vector<char> bytes{std::istreambuf_iterator<char>(file),

@@ -5,13 +5,11 @@
 #include "FuzzInput.h"
 #include "VpcdFraming.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in(data, size);
     // The first bytes choose the cuts; the rest is the stream.
     std::vector<size_t> cuts;
-    for (uint8_t n = in.Byte() % 16; n > 0; --n)
-        cuts.push_back(in.Byte());
+    for (uint8_t n = in.Byte() % 16; n > 0; --n) cuts.push_back(in.Byte());
     const std::vector<uint8_t> stream = in.Rest();
 
     vcard::VpcdDecoder decoder;
@@ -23,13 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             decoder.Feed(stream.data() + fed, 0);  // a read that brought nothing
             chunk = 1;
         }
-        if (chunk > stream.size() - fed)
-            chunk = stream.size() - fed;
+        if (chunk > stream.size() - fed) chunk = stream.size() - fed;
         decoder.Feed(stream.data() + fed, chunk);
         fed += chunk;
         std::vector<uint8_t> payload;
-        while (decoder.Next(&payload))
-            got.push_back(payload);
+        while (decoder.Next(&payload)) got.push_back(payload);
     }
 
     // The model: whole messages from the start of what was fed, the remainder pending.
@@ -37,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t at = 0;
     while (fed - at >= 2) {
         const size_t length = (size_t{stream[at]} << 8) | stream[at + 1];
-        if (fed - at - 2 < length)
-            break;
+        if (fed - at - 2 < length) break;
         expected.emplace_back(stream.begin() + static_cast<long>(at + 2),
                               stream.begin() + static_cast<long>(at + 2 + length));
         at += 2 + length;
@@ -59,13 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(encoded.size() == before + (ok ? message.size() + 2 : 0));
         nonEmpty += ok ? 1 : 0;
     }
-    if (!encoded.empty())
-        again.Feed(encoded.data(), encoded.size());
+    if (!encoded.empty()) again.Feed(encoded.data(), encoded.size());
     std::vector<uint8_t> payload;
     size_t back = 0;
     for (const auto& message : got) {
-        if (message.empty())
-            continue;
+        if (message.empty()) continue;
         FUZZ_CHECK(again.Next(&payload));
         FUZZ_CHECK(payload == message);
         ++back;

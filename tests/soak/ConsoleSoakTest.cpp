@@ -17,9 +17,8 @@ constexpr int kCycles = 10000;
 constexpr int kWarmUp = 500;
 
 class ConsoleSoak : public WindowsTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         sim::Bench& bench = sim::Bench::Instance();
         bench.Reset(sim::Bench::Layout::Empty);
         bench.AddReader(sim::Bench::kDesktopReader);
@@ -32,8 +31,7 @@ protected:
     static sim::Bench& bench() { return sim::Bench::Instance(); }
 
     // Insert, then the tick that finds and connects the card.
-    static void InsertAndTrack(const char* model)
-    {
+    static void InsertAndTrack(const char* model) {
         ASSERT_TRUE(bench().Insert(0, sim::Bench::MakeCard(model))) << model;
         MainForm->ConnectTimerTimer();
         ASSERT_EQ(MainForm->CardConnected, 1) << model;
@@ -41,8 +39,7 @@ protected:
     }
 
     // Remove, then the ticks that notice it and ask for a card again.
-    static void RemoveAndTrack()
-    {
+    static void RemoveAndTrack() {
         ASSERT_TRUE(bench().Remove(0));
         MainForm->ConnectTimerTimer();
         MainForm->ConnectTimerTimer();
@@ -50,8 +47,7 @@ protected:
         ASSERT_EQ(MainForm->CardPresent, 0);
     }
 
-    static void SendApdu()
-    {
+    static void SendApdu() {
         Log()->Clear();
         MainForm->LblReaderNameClick();  // the GET CHALLENGE preset
         MainForm->SCardSendClick();
@@ -61,8 +57,7 @@ protected:
         ASSERT_TRUE(lines[4].endsWith("90 00 ")) << lines[4].toStdString();
     }
 
-    static void ReadMemory()
-    {
+    static void ReadMemory() {
         MainForm->SLE4442Respon->Clear();
         MainForm->OpenMemoryCommand(1, "Read Main Memory", nullptr);
         MemDataDlg->AddrEdit->SetText("32");
@@ -71,8 +66,7 @@ protected:
         ASSERT_FALSE(MemDataDlg->Visible());
         const QStringList lines = MainForm->SLE4442Respon->Lines();
         bool success = false;
-        for (const QString& line : lines)
-            success = success || line.endsWith(" Success");
+        for (const QString& line : lines) success = success || line.endsWith(" Success");
         ASSERT_TRUE(success) << lines.join('\n').toStdString();
     }
 
@@ -83,17 +77,14 @@ protected:
 
     // Qt's worker pool (image scaling, for one) grows and shrinks with load, a thread and a
     // descriptor each; it is emptied before a sample so that only our own descriptors count.
-    static soak::Sample TakeSample()
-    {
+    static soak::Sample TakeSample() {
         RunMessageLoop();
         QThreadPool::globalInstance()->waitForDone();
         return soak::Take();
     }
 
-    void Cycle(int i)
-    {
-        if (i % 16 == 0)
-            RunMessageLoop();
+    void Cycle(int i) {
+        if (i % 16 == 0) RunMessageLoop();
         ASSERT_NO_FATAL_FAILURE(InsertAndTrack(sim::kT1CardModel));
         ASSERT_NO_FATAL_FAILURE(SendApdu());
         ASSERT_NO_FATAL_FAILURE(RemoveAndTrack());
@@ -105,8 +96,7 @@ protected:
     }
 };
 
-TEST_F(ConsoleSoak, TenThousandInsertConnectExchangeReadRemoveCycles)
-{
+TEST_F(ConsoleSoak, TenThousandInsertConnectExchangeReadRemoveCycles) {
     for (int i = 0; i < kWarmUp; ++i) {
         SCOPED_TRACE(i);
         ASSERT_NO_FATAL_FAILURE(Cycle(i));

@@ -29,37 +29,31 @@ inline constexpr bool kResidentMemoryMeaningful = true;
 
 inline constexpr long kMaxResidentGrowth = 4L << 20;
 
-inline long ResidentBytes()
-{
+inline long ResidentBytes() {
     long pages = 0;
     long resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = -1;
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = -1;
         std::fclose(f);
     }
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-inline int OpenDescriptors()
-{
+inline int OpenDescriptors() {
     int count = 0;
     if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir) != nullptr)
-            ++count;
+        while (readdir(dir) != nullptr) ++count;
         closedir(dir);
     }
     return count - 3;  // ".", ".." and the directory's own descriptor
 }
 
 // What each open descriptor refers to, and the threads, for the failure message.
-inline std::string DescriptorTargets()
-{
+inline std::string DescriptorTargets() {
     std::string targets;
     if (DIR* dir = opendir("/proc/self/fd")) {
         while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
+            if (entry->d_name[0] == '.') continue;
             char link[512] = {};
             const std::string path = std::string("/proc/self/fd/") + entry->d_name;
             if (readlink(path.c_str(), link, sizeof link - 1) > 0)
@@ -69,8 +63,7 @@ inline std::string DescriptorTargets()
     }
     if (DIR* dir = opendir("/proc/self/task")) {
         while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
+            if (entry->d_name[0] == '.') continue;
             const std::string path = std::string("/proc/self/task/") + entry->d_name + "/comm";
             if (FILE* f = std::fopen(path.c_str(), "r")) {
                 char name[64] = {};
@@ -92,8 +85,7 @@ struct Sample {
     std::string targets;
 };
 
-inline Sample Take()
-{
+inline Sample Take() {
     return {ResidentBytes(), OpenDescriptors(), win32::OpenHandleCount(), win32::OpenEventCount(),
             DescriptorTargets()};
 }
@@ -102,14 +94,15 @@ inline Sample Take()
 
 // The end sample against the one after warm-up: descriptors and handles exactly back, resident
 // memory within a small bound.
-#define EXPECT_FLAT(start, end)                                                                   \
-    do {                                                                                          \
-        EXPECT_EQ((end).descriptors, (start).descriptors)                                         \
-            << "after warm-up:\n" << (start).targets << "at the end:\n" << (end).targets;     \
-        EXPECT_EQ((end).handles, (start).handles);                                                \
-        EXPECT_EQ((end).events, (start).events);                                                  \
-        if (soak::kResidentMemoryMeaningful) {                                                    \
-            EXPECT_LT((end).resident - (start).resident, soak::kMaxResidentGrowth)                \
-                << "resident memory grew from " << (start).resident << " to " << (end).resident;  \
-        }                                                                                         \
+#define EXPECT_FLAT(start, end)                                                                  \
+    do {                                                                                         \
+        EXPECT_EQ((end).descriptors, (start).descriptors) << "after warm-up:\n"                  \
+                                                          << (start).targets << "at the end:\n"  \
+                                                          << (end).targets;                      \
+        EXPECT_EQ((end).handles, (start).handles);                                               \
+        EXPECT_EQ((end).events, (start).events);                                                 \
+        if (soak::kResidentMemoryMeaningful) {                                                   \
+            EXPECT_LT((end).resident - (start).resident, soak::kMaxResidentGrowth)               \
+                << "resident memory grew from " << (start).resident << " to " << (end).resident; \
+        }                                                                                        \
     } while (0)

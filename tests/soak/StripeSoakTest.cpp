@@ -20,36 +20,31 @@ constexpr int kWarmUp = 50;
 
 // The library traces every call to standard output: sent to /dev/null while the reads run.
 class QuietStdout {
-public:
-    QuietStdout()
-    {
+  public:
+    QuietStdout() {
         std::fflush(stdout);
         saved_ = dup(STDOUT_FILENO);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         close(null);
     }
-    ~QuietStdout()
-    {
+    ~QuietStdout() {
         std::fflush(stdout);
         dup2(saved_, STDOUT_FILENO);
         close(saved_);
     }
 
-private:
+  private:
     int saved_ = -1;
 };
 
-std::vector<uint8_t> Track(int i, size_t length)
-{
+std::vector<uint8_t> Track(int i, size_t length) {
     std::vector<uint8_t> bytes(length);
-    for (size_t k = 0; k < length; ++k)
-        bytes[k] = static_cast<uint8_t>('0' + (i + k) % 10);
+    for (size_t k = 0; k < length; ++k) bytes[k] = static_cast<uint8_t>('0' + (i + k) % 10);
     return bytes;
 }
 
-void OneRead(sim::MsrDriver& driver, int i)
-{
+void OneRead(sim::MsrDriver& driver, int i) {
     MSRHANDLE handle = 0;
     ASSERT_EQ(ZorOpenMSR(sim::Bench::kSelfServiceReader, &handle), SCARD_S_SUCCESS);
     MSR_Data data{};
@@ -66,8 +61,7 @@ void OneRead(sim::MsrDriver& driver, int i)
     ASSERT_EQ(ZorCloseMSR(handle), SCARD_S_SUCCESS);
 }
 
-TEST(StripeSoak, AThousandReadsWithSwipes)
-{
+TEST(StripeSoak, AThousandReadsWithSwipes) {
     sim::Bench& bench = sim::Bench::Instance();
     bench.Start();
     sim::MsrDriver* driver = bench.Msr();
