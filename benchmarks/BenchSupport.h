@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <new>
 
+#include "StartUp.h"
 #include "About.h"
 #include "CardStatusForm.h"
 #include "DataForm.h"
@@ -28,37 +29,15 @@ inline int64_t ResidentBytes() {
     return int64_t{resident} * 4096;
 }
 
-template <class F>
-void CreateWithGlobal(F*& global) {
-    // The global is set before the constructor runs, as the application object does.
-    void* raw = ::operator new(sizeof(F));
-    global = static_cast<F*>(raw);
-    new (raw) F();
-}
-
-template <class F>
-void DestroyGlobal(F*& global) {
-    delete global;
-    global = nullptr;
-}
-
 // The five windows, over whatever card library the benchmark links; message boxes recorded.
 class Console {
   public:
     Console() {
         previous_ = SetMessagePresenter(&boxes);
-        CreateWithGlobal(MainForm);
-        CreateWithGlobal(FrmAbout);
-        CreateWithGlobal(SelectDlg);
-        CreateWithGlobal(MemDataDlg);
-        CreateWithGlobal(CardStatusDlg);
+        CreateWindows([](auto*& form) { ConstructForm(form); });
     }
     ~Console() {
-        DestroyGlobal(CardStatusDlg);
-        DestroyGlobal(MemDataDlg);
-        DestroyGlobal(SelectDlg);
-        DestroyGlobal(FrmAbout);
-        DestroyGlobal(MainForm);
+        DestroyWindows();
         SetMessagePresenter(previous_);
     }
     Console(const Console&) = delete;

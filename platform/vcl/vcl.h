@@ -347,6 +347,21 @@ class TTimer {
 
 // ---- The application object ----
 
+// Builds a form with `form` assigned before the constructor runs, so that a window created
+// later can reach it during its own creation. The caller owns the form.
+template <class F>
+void ConstructForm(F*& form) {
+    void* raw = ::operator new(sizeof(F));
+    form = static_cast<F*>(raw);
+    try {
+        new (raw) F();
+    } catch (...) {
+        form = nullptr;
+        ::operator delete(raw);
+        throw;
+    }
+}
+
 class TApplication {
   public:
     TApplication(int& argc, char** argv);
@@ -356,15 +371,7 @@ class TApplication {
     // it during its own creation; the first form created becomes the main form.
     template <class F>
     void CreateForm(F*& form) {
-        void* raw = ::operator new(sizeof(F));
-        form = static_cast<F*>(raw);
-        try {
-            new (raw) F();
-        } catch (...) {
-            form = nullptr;
-            ::operator delete(raw);
-            throw;
-        }
+        ConstructForm(form);
         Adopt(form);
     }
     // Shows the main form if it is hidden, then runs the message loop until Terminate or the

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <new>
 
+#include "StartUp.h"
 #include "About.h"
 #include "CardStatusForm.h"
 #include "DataForm.h"
@@ -16,19 +17,6 @@
 #include "ZeroAlloc.h"
 #include "ZorForm.h"
 #include "vcl.h"
-
-template <class F>
-void CreateWithGlobal(F*& global) {
-    void* raw = ::operator new(sizeof(F));
-    global = static_cast<F*>(raw);
-    new (raw) F();
-}
-
-template <class F>
-void DestroyGlobal(F*& global) {
-    delete global;
-    global = nullptr;
-}
 
 // The five windows and the recording presenter, over whatever card library is linked.
 class WindowsTest : public ::testing::Test {
@@ -39,22 +27,14 @@ class WindowsTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        DestroyGlobal(CardStatusDlg);
-        DestroyGlobal(MemDataDlg);
-        DestroyGlobal(SelectDlg);
-        DestroyGlobal(FrmAbout);
-        DestroyGlobal(MainForm);
+        DestroyWindows();
         SetMessagePresenter(previous_);
         SetZeroAllocator(nullptr);
     }
 
     // Start-up: the five windows in their order.
     void Start() {
-        CreateWithGlobal(MainForm);
-        CreateWithGlobal(FrmAbout);
-        CreateWithGlobal(SelectDlg);
-        CreateWithGlobal(MemDataDlg);
-        CreateWithGlobal(CardStatusDlg);
+        CreateWindows([](auto*& form) { ConstructForm(form); });
     }
 
     static TMemo* Log() { return MainForm->ScardRespon; }

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "StartUp.h"
 #include "About.h"
 #include "Bench.h"
 #include "CardStatusForm.h"
@@ -43,11 +44,7 @@ int main(int argc, char** argv) {
     TApplication application(argc, argv);
     try {
         Application->Initialize();
-        Application->CreateForm(MainForm);
-        Application->CreateForm(FrmAbout);
-        Application->CreateForm(SelectDlg);
-        Application->CreateForm(MemDataDlg);
-        Application->CreateForm(CardStatusDlg);
+        CreateWindows([](auto*& form) { Application->CreateForm(form); });
         QTimer::singleShot(0, &ConnectSamReadStripeAndClose);
         Application->Run();
     } catch (const Exception& error) {

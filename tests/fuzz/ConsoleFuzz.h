@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "StartUp.h"
 #include "About.h"
 #include "CardStatusForm.h"
 #include "CardwireRecorder.h"
@@ -38,11 +39,7 @@ inline void StartOnce(uint32_t protocol) {
     SetMessagePresenter(&Boxes());
     cwrec::Reset();
     cwrec::SetReaders({"ZORVANE QV480ZN 0"});
-    Application->CreateForm(MainForm);
-    Application->CreateForm(FrmAbout);
-    Application->CreateForm(SelectDlg);
-    Application->CreateForm(MemDataDlg);
-    Application->CreateForm(CardStatusDlg);
+    CreateWindows([](auto*& form) { Application->CreateForm(form); });
     cwrec::script().activeProtocol = protocol;
     cwrec::SetCardIn(true);
     MainForm->ConnectTimerTimer();
