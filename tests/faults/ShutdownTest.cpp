@@ -23,14 +23,26 @@ struct Outcome {
     std::string output;
 };
 
-Outcome RunChild(const char* program) {
+// Where the child's standard output goes: with its standard error, or into a pipe whose reader
+// has gone, as in `cardbench | head -0`.
+enum class Stdout { WithStderr, ClosedPipe };
+
+Outcome RunChild(const char* program, Stdout stdoutTo = Stdout::WithStderr) {
     char pattern[] = "/tmp/cardbench-shutdown-XXXXXX";
     const int out = mkstemp(pattern);
     if (out < 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(out, STDOUT_FILENO);
+        int ends[2] = {out, -1};
+        if (stdoutTo == Stdout::ClosedPipe && pipe(ends) == 0) close(ends[0]);
+        dup2(ends[1], STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
+        // The default action, whatever this test process was given: SIGPIPE would end it.
+        signal(SIGPIPE, SIG_DFL);
+        sigset_t sigpipe;
+        sigemptyset(&sigpipe);
+        sigaddset(&sigpipe, SIGPIPE);
+        sigprocmask(SIG_UNBLOCK, &sigpipe, nullptr);
         execl(program, program, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -70,6 +82,15 @@ TEST(Shutdown, ClosingWithAStripeReadPendingAndASamConnectedExitsCleanly) {
     EXPECT_NE(outcome.output.find("message loop left"), std::string::npos) << outcome.output;
     for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
         EXPECT_EQ(outcome.output.find(report), std::string::npos) << outcome.output;
+}
+
+// The stripe read and the channel's close at exit write trace lines that nobody reads.
+TEST(Shutdown, AStandardOutputNobodyReadsLosesTheTraceAndNotTheProgram) {
+    const Outcome outcome = RunChild(CARDBENCH_SHUTDOWN_CHILD, Stdout::ClosedPipe);
+    EXPECT_TRUE(outcome.exited) << outcome.output;
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("stripe read pending: yes"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("message loop left"), std::string::npos) << outcome.output;
 }
 
 }  // namespace

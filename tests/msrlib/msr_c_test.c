@@ -3,17 +3,8 @@
 #include <stddef.h>
 #include <stdio.h>
 
+#include "CCheck.h"
 #include "vantumsr.h"
-
-static int failures;
-
-#define CHECK(condition)                                                    \
-    do {                                                                    \
-        if (!(condition)) {                                                 \
-            fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition); \
-            ++failures;                                                     \
-        }                                                                   \
-    } while (0)
 
 int main(void) {
     MSR_Data data;
