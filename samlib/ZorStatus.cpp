@@ -26,24 +26,23 @@ extern "C" QVSAMAPI_API uint32_t ZorGetSAMStatus(SAMHANDLE samHandle, uint32_t* 
     const int deviceNo = SAMReader.SlotHandles.CheckHandle(samHandle);
     if (deviceNo < 0) return SCARD_E_INVALID_HANDLE;
 
-    uint32_t slotState = 0;
+    // The state and the protocol are stored as soon as their request has answered, so a later
+    // failure leaves them stored; the ATR only once it is known to fit.
+    uint32_t value = 0;
     ReturnCode status = SAMReader.GetSlotState(deviceNo);
-    if (status == SCARD_S_SUCCESS) status = ReadValueReply(deviceNo, &slotState);
+    if (status == SCARD_S_SUCCESS) status = ReadValueReply(deviceNo, &value);
     if (status != SCARD_S_SUCCESS) return status;
+    if (state != nullptr) *state = value;
 
-    uint32_t slotProtocol = 0;
     status = SAMReader.GetSlotAttribute(deviceNo, SCARD_ATTR_CURRENT_PROTOCOL_TYPE);
-    if (status == SCARD_S_SUCCESS) status = ReadValueReply(deviceNo, &slotProtocol);
+    if (status == SCARD_S_SUCCESS) status = ReadValueReply(deviceNo, &value);
     if (status != SCARD_S_SUCCESS) return status;
+    if (protocol != nullptr) *protocol = value;
 
     status = SAMReader.GetSlotAttribute(deviceNo, SCARD_ATTR_ATR_STRING);
     if (status != SCARD_S_SUCCESS) return status;
     const CDevice& device = SAMReader.SlotDevices[deviceNo];
     if (device.BytesReturned > sizeof device.OutBuffer) return SCARD_F_COMM_ERROR;
-
-    // Held back until every request has answered, so a failed request writes nothing.
-    if (state != nullptr) *state = slotState;
-    if (protocol != nullptr) *protocol = slotProtocol;
     if (atr != nullptr && atrLength != nullptr) {
         if (*atrLength < device.BytesReturned) return SCARD_E_INSUFFICIENT_BUFFER;
         std::memcpy(atr, device.OutBuffer, device.BytesReturned);

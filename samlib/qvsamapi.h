@@ -117,8 +117,10 @@ QVSAMAPI_API uint32_t ZorTransmitToSAM(SAMHANDLE samHandle, const ZOR_IO_REQUEST
 /* Ordinal 4. Reads the slot's state (the smart card driver interface's values: 1 absent,
  * 2 present, 3 swallowed, 4 powered, 5 negotiable, 6 specific), its current protocol and its
  * ATR (*atrLength: in, capacity; out, length). Every pointer may be null; the three driver
- * requests are sent all the same. When the ATR does not fit, state and protocol are stored and
- * SCARD_E_INSUFFICIENT_BUFFER is returned.
+ * requests are sent all the same, in that order, and each value is stored as soon as its request
+ * has answered: a failure of the protocol or ATR request leaves the values before it stored.
+ * When the ATR does not fit, state and protocol are stored and SCARD_E_INSUFFICIENT_BUFFER is
+ * returned.
  * Returns SCARD_S_SUCCESS, SCARD_E_INVALID_HANDLE, SCARD_E_INSUFFICIENT_BUFFER,
  * SCARD_F_COMM_ERROR, ZOR_E_INSUFFICIENT_RESOURCE. */
 QVSAMAPI_API uint32_t ZorGetSAMStatus(SAMHANDLE samHandle, uint32_t* state, uint32_t* protocol,

@@ -134,15 +134,18 @@ TEST_F(SamFaults, TransmitFailsWhenItsRequestFailsOrTheReplyIsShort) {
 TEST_F(SamFaults, StatusFailsWhenAnyOfItsThreeRequestsFailsOrAnswersShort) {
     ASSERT_NO_FATAL_FAILURE(ConnectGood());
     const std::vector<uint8_t> state = {0x06, 0, 0, 0};
+    // What answered before the failure is stored; nothing after it.
     const struct {
         const char* name;
         std::vector<Step> steps;
+        uint32_t stateAfter;
+        uint32_t protocolAfter;
     } cases[] = {
-        {"state fails", {{true, {}}}},
-        {"state reply short", {{false, {0x06}}}},
-        {"protocol fails", {{false, state}, {true, {}}}},
-        {"protocol reply short", {{false, state}, {false, {0x02, 0x00, 0x00}}}},
-        {"ATR fails", {{false, state}, {false, kT1}, {true, {}}}},
+        {"state fails", {{true, {}}}, 0x5A5A5A5A, 0x5A5A5A5A},
+        {"state reply short", {{false, {0x06}}}, 0x5A5A5A5A, 0x5A5A5A5A},
+        {"protocol fails", {{false, state}, {true, {}}}, 6, 0x5A5A5A5A},
+        {"protocol reply short", {{false, state}, {false, {0x02, 0x00, 0x00}}}, 6, 0x5A5A5A5A},
+        {"ATR fails", {{false, state}, {false, kT1}, {true, {}}}, 6, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,8 +156,8 @@ TEST_F(SamFaults, StatusFailsWhenAnyOfItsThreeRequestsFailsOrAnswersShort) {
         uint32_t atrLength = sizeof atr;
         EXPECT_EQ(ZorGetSAMStatus(handle_, &slotState, &protocol, atr, &atrLength),
                   SCARD_F_COMM_ERROR);
-        EXPECT_EQ(slotState, 0x5A5A5A5Au);
-        EXPECT_EQ(protocol, 0x5A5A5A5Au);
+        EXPECT_EQ(slotState, c.stateAfter);
+        EXPECT_EQ(protocol, c.protocolAfter);
         EXPECT_EQ(atrLength, sizeof atr);
     }
 }

@@ -79,18 +79,27 @@ TEST_F(SamStatus, EmptyAtrGivesLengthZero) {
     EXPECT_TRUE(AtrUntouched());
 }
 
-TEST_F(SamStatus, FailedRequestStopsAndWritesNothing) {
-    for (int failing = 0; failing < 3; ++failing) {
-        SCOPED_TRACE(failing);
-        Driver().ScriptDefaults(failing);
+// Each value is stored as soon as its own request has answered: a failure after it leaves it
+// stored, and writes nothing further.
+TEST_F(SamStatus, FailedRequestStopsWithWhatWasStoredBeforeIt) {
+    const struct {
+        int failing;  // the request that fails: state, protocol, ATR
+        bool stateStored;
+        bool protocolStored;
+    } cases[] = {{0, false, false}, {1, true, false}, {2, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        Driver().state = 5;
+        Driver().protocol = 2;
+        Driver().ScriptDefaults(c.failing);
         Driver().Script(Reply::Failed(ERROR_GEN_FAILURE));
         state = protocol = atrLength = SENTINEL;
         EXPECT_EQ(ZorGetSAMStatus(handle, &state, &protocol, atr.data(), &atrLength),
                   SCARD_F_COMM_ERROR);
         const std::vector<Sent> all = StatusRequests();
-        EXPECT_EQ(Driver().TakeSent(), std::vector<Sent>(all.begin(), all.begin() + failing + 1));
-        EXPECT_EQ(state, SENTINEL);
-        EXPECT_EQ(protocol, SENTINEL);
+        EXPECT_EQ(Driver().TakeSent(), std::vector<Sent>(all.begin(), all.begin() + c.failing + 1));
+        EXPECT_EQ(state, c.stateStored ? 5u : SENTINEL);
+        EXPECT_EQ(protocol, c.protocolStored ? 2u : SENTINEL);
         EXPECT_EQ(atrLength, SENTINEL);
         EXPECT_TRUE(AtrUntouched());
     }
@@ -102,11 +111,13 @@ TEST_F(SamStatus, ValueReplyShorterThanFourBytesIsACommunicationError) {
             SCOPED_TRACE(std::to_string(shortOne) + "/" + std::to_string(size));
             Driver().ScriptDefaults(shortOne);
             Driver().Script(Reply::Done(std::vector<uint8_t>(size, 0x06)));
+            state = protocol = SENTINEL;
             atrLength = 64;
             EXPECT_EQ(ZorGetSAMStatus(handle, &state, &protocol, atr.data(), &atrLength),
                       SCARD_F_COMM_ERROR);
             Driver().TakeSent();
-            EXPECT_EQ(state, SENTINEL);
+            // A short protocol reply comes after the state was stored.
+            EXPECT_EQ(state, shortOne == 1 ? 6u : SENTINEL);
             EXPECT_EQ(protocol, SENTINEL);
             EXPECT_EQ(atrLength, 64u);
             EXPECT_TRUE(AtrUntouched());
