@@ -12,6 +12,15 @@ class MemoryRoad : public WindowsTest {
         sim::Bench::Instance().SetReaders({sim::Bench::kDesktopReader});
         WindowsTest::SetUp();
     }
+
+    // The card in reader 0, the windows up, and the card connected by tracking.
+    void StartWithCard(const char* model) {
+        ASSERT_TRUE(sim::Bench::Instance().Insert(0, sim::Bench::MakeCard(model)));
+        Start();
+        ASSERT_EQ(MainForm->ReaderCount, 1u);
+        MainForm->ConnectTimerTimer();
+        ASSERT_EQ(MainForm->CardConnected, 1);
+    }
 };
 
 struct Road {
@@ -101,12 +110,7 @@ const Road Roads[] = {
 TEST_F(MemoryRoad, InsertConnectVerifyWriteAndReadBack) {
     for (const Road& road : Roads) {
         SCOPED_TRACE(road.model);
-        sim::Bench& bench = sim::Bench::Instance();
-        ASSERT_TRUE(bench.Insert(0, sim::Bench::MakeCard(road.model)));
-        Start();
-        ASSERT_EQ(MainForm->ReaderCount, 1u);
-        MainForm->ConnectTimerTimer();
-        ASSERT_EQ(MainForm->CardConnected, 1);
+        ASSERT_NO_FATAL_FAILURE(StartWithCard(road.model));
         EXPECT_EQ(MainForm->Protocol->Caption(), "Memory Card");
 
         if (road.verifyButton != nullptr) {
@@ -134,10 +138,7 @@ TEST_F(MemoryRoad, InsertConnectVerifyWriteAndReadBack) {
 
 // Without its code the card refuses the write, and the console reports the library's code.
 TEST_F(MemoryRoad, WriteWithoutTheCodeIsReportedAsAFailure) {
-    ASSERT_TRUE(sim::Bench::Instance().Insert(0, sim::Bench::MakeCard("SLE4442")));
-    Start();
-    MainForm->ConnectTimerTimer();
-    ASSERT_EQ(MainForm->CardConnected, 1);
+    ASSERT_NO_FATAL_FAILURE(StartWithCard("SLE4442"));
     RunAsUser("SLE4442WriteM", {"64", "1", "00"});
     EXPECT_EQ(boxes.Texts(), QStringList{"SLE4432/4442 Write Main Memory Fail!"});
     const QStringList lines = LinesOf("SLE4442Respon");
@@ -145,6 +146,27 @@ TEST_F(MemoryRoad, WriteWithoutTheCodeIsReportedAsAFailure) {
     EXPECT_TRUE(lines[lines.size() - 2].startsWith(
         "SLE4432/4442 Write Main Memory Fail, return code=0x00000000"));
     EXPECT_EQ(lines.last(), Blanks12);
+}
+
+// The chip's protect bit as the page shows it: 00 for a byte protected for good, 01 for one
+// that may still be written.
+TEST_F(MemoryRoad, Sle4428ReadWithProtectBitsShowsAProtectedByteAs00) {
+    ASSERT_NO_FATAL_FAILURE(StartWithCard("SLE4428"));
+    RunAsUser("SLE4428PSC", {"0", "", "FFFF"});
+    RunAsUser("SLE4428WriteP", {"16", "3", "0A0B0C"});
+    ASSERT_TRUE(
+        LinesOf("SLE4428Respon").contains("SLE4418/4428 Write Memory With Protect Bit Success"))
+        << LinesOf("SLE4428Respon").join('\n').toStdString();
+
+    RunAsUser("SLE4428ReadP", {"15", "5"});
+    const QStringList lines = LinesOf("SLE4428Respon");
+    const qsizetype success =
+        lines.indexOf("SLE4418/4428 Read Main Memory With Protect Bit Success");
+    ASSERT_GE(success, 0) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.mid(success + 1).join('|').toStdString(),
+              "Receive Data : 0x005 bytes : |Data:FF 0A 0B 0C FF |PBit:01 00 00 00 01 |" +
+                  Blanks12.toStdString());
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.Texts().join('|').toStdString();
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST(MemoryCardSle4428, WriteWithProtectLocksTheBytes) {
     ASSERT_EQ(card.WriteWithProtect(data, 16, 3), CW_S_SUCCESS);
     const WithProtect read = ReadWithProtect(card, 15, 5);
     EXPECT_EQ(read.data, (std::vector<uint8_t>{0xFF, 0x0A, 0x0B, 0x0C, 0xFF}));
-    EXPECT_EQ(read.bits, (std::vector<uint8_t>{0, 1, 1, 1, 0}));
+    EXPECT_EQ(read.bits, (std::vector<uint8_t>{0x01, 0x00, 0x00, 0x00, 0x01}));
 
     // A write touching one protected byte changes nothing at all.
     const uint8_t other[] = {0x11, 0x22};
@@ -126,15 +126,53 @@ TEST(MemoryCardSle4428, ProtectBitsByDataComparison) {
 
     const uint8_t differs[] = {0x21, 0x43, 0x66};
     EXPECT_EQ(card.WriteProtectCompare(differs, 100, 3), CW_E_INVALID_VALUE);
-    EXPECT_EQ(ReadWithProtect(card, 100, 3).bits, (std::vector<uint8_t>{0, 0, 0}));
+    EXPECT_EQ(ReadWithProtect(card, 100, 3).bits, (std::vector<uint8_t>{0x01, 0x01, 0x01}));
 
     EXPECT_EQ(card.WriteProtectCompare(data, 100, 3), CW_S_SUCCESS);
     const WithProtect read = ReadWithProtect(card, 100, 3);
     EXPECT_EQ(read.data, (std::vector<uint8_t>(data, data + 3)));
-    EXPECT_EQ(read.bits, (std::vector<uint8_t>{1, 1, 1}));
+    EXPECT_EQ(read.bits, (std::vector<uint8_t>{0x00, 0x00, 0x00}));
     // Comparison leaves the data as it was; the bytes stay protected after a reset.
     card.Reset();
     EXPECT_TRUE(card.IsProtected(101));
+}
+
+// The chip's protect bit: 0 once the byte is protected for good, 1 while it may be written;
+// on both chips and whichever command protected the byte.
+TEST(MemoryCardSle4428, ProtectBitIsZeroForAProtectedByte) {
+    using Kind = Sle4428Card::Kind;
+    const uint8_t data[] = {0x0A, 0x0B, 0x0C};
+    const struct {
+        const char* name;
+        Kind kind;
+        uint32_t (*protect)(Sle4428Card&, const uint8_t*);  // bytes 16 to 18, or none
+        std::vector<uint8_t> bits;                          // of bytes 15 to 19
+    } cases[] = {
+        {"SLE4418 fresh", Kind::Sle4418, nullptr, {0x01, 0x01, 0x01, 0x01, 0x01}},
+        {"SLE4418 write with protect",
+         Kind::Sle4418,
+         [](Sle4428Card& c, const uint8_t* d) { return c.WriteWithProtect(d, 16, 3); },
+         {0x01, 0x00, 0x00, 0x00, 0x01}},
+        {"SLE4428 write with protect",
+         Kind::Sle4428,
+         [](Sle4428Card& c, const uint8_t* d) { return c.WriteWithProtect(d, 16, 3); },
+         {0x01, 0x00, 0x00, 0x00, 0x01}},
+        {"SLE4428 write, then protect by comparison",
+         Kind::Sle4428,
+         [](Sle4428Card& c, const uint8_t* d) {
+             const uint32_t written = c.WriteMain(d, 16, 3);
+             return written != CW_S_SUCCESS ? written : c.WriteProtectCompare(d, 16, 3);
+         },
+         {0x01, 0x00, 0x00, 0x00, 0x01}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sle4428Card card(c.kind, kPsc);
+        if (card.HasPsc()) ASSERT_EQ(card.Verify(kPsc[0], kPsc[1]), CW_S_SUCCESS);
+        if (c.protect != nullptr) ASSERT_EQ(c.protect(card, data), CW_S_SUCCESS);
+        EXPECT_EQ(ReadWithProtect(card, 15, 5).bits, c.bits);
+        for (uint32_t a = 15; a < 20; ++a) EXPECT_EQ(card.IsProtected(a), c.bits[a - 15] == 0x00);
+    }
 }
 
 TEST(MemoryCardSle4428, RangesAndBuffers) {

@@ -3,7 +3,8 @@
 // fresh, one bit per attempt left, eight attempts) and the 2-byte PSC (1022, 1023), which read
 // as 00 until the PSC has been verified; every write needs the PSC verified.
 //
-// Read with protect bits gives one byte per data byte: 01 = protected, 00 = writable.
+// Read with protect bits gives one byte per data byte, the chip's protect bit: 00 = protected
+// for good, 01 = still writable (as the SLE4442's protection memory has it).
 // Writes are refused whole: nothing is written unless every byte may be.
 #pragma once
 
@@ -22,8 +23,8 @@ class Sle4428Card : public MemoryCard {
     static constexpr uint32_t kErrorCounterAddress = 1021;
     static constexpr uint32_t kPscAddress = 1022;
     static constexpr uint8_t kFullErrorCounter = 0xFF;  // eight attempts
-    static constexpr uint8_t kProtectedByte = 0x01;
-    static constexpr uint8_t kWritableByte = 0x00;
+    static constexpr uint8_t kProtectedByte = 0x00;
+    static constexpr uint8_t kWritableByte = 0x01;
     // The PSC of a fresh card.
     static constexpr std::array<uint8_t, 2> kDefaultPsc = {0xFF, 0xFF};
 
