@@ -15,14 +15,7 @@ TEST_F(I2CTest, ReadOf256BytesWithItsThreeBytes) {
     const std::vector<uint8_t> bytes = Counting(256, 0x33);
     script().outData[90] = bytes;
     Run("I2CReadM", {"0", "256", "", "A0", "00", "02"});
-    QStringList expected = {"I2C Read Memory :",
-                            "     Command : A0",
-                            "     Dummy : 00",
-                            "     Number of Address Bytes : 02",
-                            "     Starting Address : 0x000",
-                            "     Receive Length = 0x100",
-                            "I2C Read Memory Success",
-                            "Receive Data : 100 bytes : "};
+    QStringList expected = I2CExampleReadLines;
     expected << Rows16(bytes, 256) << Blanks12;
     EXPECT_EQ(Log(), expected);
     EXPECT_EQ(Log().size(), 8 + 16 + 2);

@@ -92,7 +92,20 @@ const Road Roads[] = {
      "SLE4406/4436/5536 Read Memory Success",
      "Receive Data : 02 bytes : ",
      "12 34 "},
-    {"I2C EEPROM",
+    {"I2C EEPROM 24C64",
+     "I2CRespon",
+     nullptr,
+     {},
+     nullptr,
+     "I2CWriteM",
+     {"16", "2", "CAFE", "A0", "00", "02"},
+     "I2C Write Memory Success",
+     "I2CReadM",
+     {"16", "2", "", "A0", "00", "02"},
+     "I2C Read Memory Success",
+     "Receive Data : 002 bytes : ",
+     "CA FE "},
+    {"I2C EEPROM 24C02",
      "I2CRespon",
      nullptr,
      {},
@@ -146,6 +159,48 @@ TEST_F(MemoryRoad, WriteWithoutTheCodeIsReportedAsAFailure) {
     EXPECT_TRUE(lines[lines.size() - 2].startsWith(
         "SLE4432/4442 Write Main Memory Fail, return code=0x00000000"));
     EXPECT_EQ(lines.last(), Blanks12);
+}
+
+// The I2C page's own example on the bench's I2C card: a random read of 256 bytes from 0 with
+// the write select, dummy 00 and two address bytes.
+TEST_F(MemoryRoad, I2cReadOf256BytesWithCommandA0AndTwoAddressBytes) {
+    ASSERT_NO_FATAL_FAILURE(StartWithCard("I2C EEPROM 24C64"));
+    RunAsUser("I2CWriteM", {"0", "2", "CAFE", "A0", "00", "02"});
+    MainForm->I2CRespon->Clear();
+
+    RunAsUser("I2CReadM", {"0", "256", "", "A0", "00", "02"});
+    std::vector<uint8_t> memory(256, 0xFF);  // a fresh chip, then the two bytes written
+    memory[0] = 0xCA;
+    memory[1] = 0xFE;
+    QStringList expected = I2CExampleReadLines;
+    expected << Rows16(memory, 256) << Blanks12;
+    EXPECT_EQ(LinesOf("I2CRespon").join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.Texts().join('|').toStdString();
+}
+
+// What the chip would not acknowledge is refused, and reported as the page reports a failure.
+TEST_F(MemoryRoad, I2cCardRefusesWhatItsChipDoesNotTake) {
+    const struct {
+        const char* model;
+        Input read;
+    } cases[] = {
+        {"I2C EEPROM 24C64", {"0", "16", "", "A0", "00", "01"}},  // one address byte
+        {"I2C EEPROM 24C64", {"0", "16", "", "A2", "00", "02"}},  // another chip's select
+        {"I2C EEPROM 24C02", {"0", "16", "", "A0", "00", "02"}},  // two address bytes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.model << " " << c.read.command.toStdString() << " "
+                                        << c.read.addrBytes.toStdString());
+        ASSERT_NO_FATAL_FAILURE(StartWithCard(c.model));
+        RunAsUser("I2CReadM", c.read);
+        EXPECT_EQ(boxes.Texts(), QStringList{"I2C Read Memory Fail!"});
+        const QStringList lines = LinesOf("I2CRespon");
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[lines.size() - 2], "I2C Read Memory Fail, return code=0x0000000080100004");
+        TearDown();
+        SetUp();
+        boxes.Clear();
+    }
 }
 
 // The chip's protect bit as the page shows it: 00 for a byte protected for good, 01 for one

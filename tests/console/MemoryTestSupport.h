@@ -34,6 +34,17 @@ inline QStringList Rows16(const std::vector<uint8_t>& bytes, size_t count) {
     return rows;
 }
 
+// The I2C page's example, a read of 256 bytes from 0 with command A0, dummy 00 and two address
+// bytes, as the user types it and as its block begins, up to the "Receive Data" line.
+inline const QStringList I2CExampleReadLines = {"I2C Read Memory :",
+                                                "     Command : A0",
+                                                "     Dummy : 00",
+                                                "     Number of Address Bytes : 02",
+                                                "     Starting Address : 0x000",
+                                                "     Receive Length = 0x100",
+                                                "I2C Read Memory Success",
+                                                "Receive Data : 100 bytes : "};
+
 // What the user types into the dialog; an empty length leaves what the dialog opened with.
 struct Input {
     Input(QString addr_ = "0", QString length_ = {}, QString data_ = {}, QString command_ = {},

@@ -88,7 +88,7 @@ TEST_F(BenchWindowTest, IsCaptionedAndOffersEveryCardModelPerReader) {
     const std::vector<std::string> models = sim::Bench::CardModels();
     for (const char* expected :
          {"T=0 processor card", "T=1 processor card", "SLE4432", "SLE4442", "SLE4418", "SLE4428",
-          "SLE4404", "SLE4406", "SLE4436", "SLE5536", "I2C EEPROM"}) {
+          "SLE4404", "SLE4406", "SLE4436", "SLE5536", "I2C EEPROM 24C64", "I2C EEPROM 24C02"}) {
         SCOPED_TRACE(expected);
         EXPECT_NE(std::find(models.begin(), models.end(), expected), models.end());
     }

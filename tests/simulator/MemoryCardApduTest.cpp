@@ -29,8 +29,11 @@ struct ModelSize {
 };
 
 constexpr ModelSize kSizes[] = {
-    {"SLE4432", 256}, {"SLE4442", 256}, {"SLE4418", 1024}, {"SLE4428", 1024},   {"SLE4404", 51},
-    {"SLE4406", 48},  {"SLE4436", 48},  {"SLE5536", 48},   {"I2C EEPROM", 256},
+    {"SLE4432", 256},          {"SLE4442", 256},
+    {"SLE4418", 1024},         {"SLE4428", 1024},
+    {"SLE4404", 51},           {"SLE4406", 48},
+    {"SLE4436", 48},           {"SLE5536", 48},
+    {"I2C EEPROM 24C02", 256}, {"I2C EEPROM 24C64", 8192},
 };
 
 TEST(MemoryCardApdu, EveryModelAnswersTheStorageCommands) {

@@ -123,13 +123,13 @@ const std::vector<Call>& Calls() {
          [](sim::Card& c, uint8_t*, uint32_t*) {
              return bench::SLE4436VerifyTransport(c, 0xFF, 0xFF, 0xFF);
          }},
-        {"I2CRead", "I2C EEPROM",
+        {"I2CRead", "I2C EEPROM 24C64",
          [](sim::Card& c, uint8_t* b, uint32_t* n) {
-             return bench::I2CRead(c, 0xA1, 0, b, n, 0x00, 1);
+             return bench::I2CRead(c, 0xA0, 0, b, n, 0x00, 2);
          }},
-        {"I2CWrite", "I2C EEPROM",
+        {"I2CWrite", "I2C EEPROM 24C64",
          [](sim::Card& c, uint8_t*, uint32_t*) {
-             return bench::I2CWrite(c, 0xA0, 0, kData, 4, 1);
+             return bench::I2CWrite(c, 0xA0, 0, kData, 4, 2);
          }},
     };
     return calls;
@@ -141,15 +141,18 @@ std::string Family(const std::string& model) {
     if (model == "SLE4418" || model == "SLE4428") return "SLE4428";
     if (model == "SLE4406" || model == "SLE4436" || model == "SLE5536") return "SLE4436";
     if (model == "SLE4404") return "SLE4404";
-    if (model == "I2C EEPROM") return "I2C";
+    if (model == "I2C EEPROM 24C64" || model == "I2C EEPROM 24C02") return "I2C";
     return model;
 }
 
 TEST(MemoryCardBench, EveryModelIsRegisteredByName) {
-    const std::vector<std::string> expected = {"SLE4432", "SLE4442", "SLE4418",
-                                               "SLE4428", "SLE4404", "SLE4406",
-                                               "SLE4436", "SLE5536", "I2C EEPROM"};
-    ASSERT_EQ(sim::MemoryCardModels().size(), expected.size());
+    // In the order of the console's pages.
+    const std::vector<std::string> expected = {
+        "SLE4432", "SLE4442", "SLE4418", "SLE4428",          "SLE4404",
+        "SLE4406", "SLE4436", "SLE5536", "I2C EEPROM 24C64", "I2C EEPROM 24C02"};
+    std::vector<std::string> listed;
+    for (const sim::MemoryCardModel& m : sim::MemoryCardModels()) listed.push_back(m.name);
+    ASSERT_EQ(listed, expected);
     const std::vector<std::string> names = sim::CardModelNames();
     for (const std::string& name : expected) {
         SCOPED_TRACE(name);

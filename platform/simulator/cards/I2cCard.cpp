@@ -7,29 +7,20 @@
 
 namespace sim {
 
-namespace {
-
-// Whether an address can be sent in that many address bytes and names a byte of the chip.
-uint32_t CheckAddressing(uint32_t address, uint8_t addressBytes) {
-    if (addressBytes != 1 && addressBytes != 2) {
-        return CW_E_INVALID_PARAMETER;
-    }
-    const uint32_t reach = addressBytes == 1 ? 0x100u : 0x10000u;
-    if (address >= reach || address >= I2cCard::kSize) {
-        return CW_E_INVALID_PARAMETER;
-    }
-    return CW_S_SUCCESS;
-}
-
-}  // namespace
-
-I2cCard::I2cCard(uint32_t pageSize) : pageSize_(pageSize == 16 ? 16 : kDefaultPageSize) {
-    memory_.fill(0xFF);
-}
+I2cCard::I2cCard(const I2cChip& chip)
+    : chip_(chip), pageSize_(std::max<uint32_t>(chip.pageSize, 1)), memory_(chip.size, 0xFF) {}
 
 // I2C chips have no answer to reset; readers report this one (protocol type 8, I2C).
 std::vector<uint8_t> I2cCard::Atr() const {
     return {0x82, 0x13, 0x10, 0x91};
+}
+
+// Whether the chip would acknowledge that word address in that many address bytes.
+uint32_t I2cCard::CheckAddressing(uint32_t address, uint8_t addressBytes) const {
+    if (addressBytes != chip_.addressBytes || address >= memory_.size()) {
+        return CW_E_INVALID_PARAMETER;
+    }
+    return CW_S_SUCCESS;
 }
 
 uint32_t I2cCard::Read(uint8_t command, uint32_t address, uint8_t* buffer, uint32_t* length,
@@ -37,7 +28,7 @@ uint32_t I2cCard::Read(uint8_t command, uint32_t address, uint8_t* buffer, uint3
     if (buffer == nullptr || length == nullptr) {
         return CW_E_INVALID_PARAMETER;
     }
-    if (command != kReadCommand) {
+    if (command != kReadCommand && command != kWriteCommand) {
         return CW_E_INVALID_PARAMETER;
     }
     if (const uint32_t status = CheckAddressing(address, addressBytes); status != CW_S_SUCCESS) {
@@ -57,7 +48,7 @@ uint32_t I2cCard::Write(uint8_t command, uint32_t address, const uint8_t* data, 
     if (const uint32_t status = CheckAddressing(address, addressBytes); status != CW_S_SUCCESS) {
         return status;
     }
-    if (const uint32_t status = memcard::CheckWrite(kSize, data, address, length);
+    if (const uint32_t status = memcard::CheckWrite(memory_.size(), data, address, length);
         status != CW_S_SUCCESS) {
         return status;
     }
@@ -66,14 +57,16 @@ uint32_t I2cCard::Write(uint8_t command, uint32_t address, const uint8_t* data, 
 }
 
 uint32_t I2cCard::PageWrite(uint32_t address, const uint8_t* data, uint32_t length) {
-    if (data == nullptr || address >= kSize) {
+    if (data == nullptr || address >= memory_.size()) {
         return CW_E_INVALID_PARAMETER;
     }
     const uint32_t page = address - address % pageSize_;
-    uint32_t offset = address % pageSize_;
+    // The last page of a chip whose size is no multiple of the page ends with the memory.
+    const uint32_t pageLength = std::min<uint32_t>(pageSize_, memory_.size() - page);
+    uint32_t offset = address - page;
     for (uint32_t i = 0; i < length; ++i) {
         memory_[page + offset] = data[i];
-        offset = (offset + 1) % pageSize_;
+        offset = (offset + 1) % pageLength;
     }
     return CW_S_SUCCESS;
 }
@@ -88,11 +81,11 @@ void I2cCard::WritePages(uint32_t address, const uint8_t* data, uint32_t length)
 }
 
 uint32_t I2cCard::StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) {
-    return Read(kReadCommand, address, buffer, length, 0, 2);
+    return Read(kReadCommand, address, buffer, length, 0, chip_.addressBytes);
 }
 
 uint32_t I2cCard::StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) {
-    return Write(kWriteCommand, address, data, length, 2);
+    return Write(kWriteCommand, address, data, length, chip_.addressBytes);
 }
 
 uint32_t I2cCard::StorageVerify(const uint8_t*, uint32_t, uint8_t*) {

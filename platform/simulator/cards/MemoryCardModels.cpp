@@ -16,6 +16,11 @@ std::shared_ptr<Card> Make() {
     return std::make_shared<Model>(args...);
 }
 
+template <const I2cChip& chip>
+std::shared_ptr<Card> MakeI2c() {
+    return std::make_shared<I2cCard>(chip);
+}
+
 constexpr MemoryCardModel kModels[] = {
     {"SLE4432", Make<Sle4442Card, Sle4442Card::Kind::Sle4432>},
     {"SLE4442", Make<Sle4442Card, Sle4442Card::Kind::Sle4442>},
@@ -25,7 +30,9 @@ constexpr MemoryCardModel kModels[] = {
     {"SLE4406", Make<Sle4436Card, Sle4436Card::Kind::Sle4406>},
     {"SLE4436", Make<Sle4436Card, Sle4436Card::Kind::Sle4436>},
     {"SLE5536", Make<Sle4436Card, Sle4436Card::Kind::Sle5536>},
-    {"I2C EEPROM", Make<I2cCard>},
+    // The two-address-byte chip first: it is the bench's I2C card.
+    {k24C64.model, MakeI2c<k24C64>},
+    {k24C02.model, MakeI2c<k24C02>},
 };
 
 // Registered when the program loads (the simulator links this library whole).

@@ -10,11 +10,12 @@
 namespace sim {
 
 struct MemoryCardModel {
-    const char* name;                 // "SLE4442", ..., "I2C EEPROM"
+    const char* name;                 // "SLE4442", ..., "I2C EEPROM 24C02"
     std::shared_ptr<Card> (*make)();  // a fresh card
 };
 
-// SLE4432, SLE4442, SLE4418, SLE4428, SLE4404, SLE4406, SLE4436, SLE5536, I2C EEPROM.
+// In the order of the console's pages: SLE4432, SLE4442, SLE4418, SLE4428, SLE4404, SLE4406,
+// SLE4436, SLE5536, I2C EEPROM 24C64, I2C EEPROM 24C02.
 std::span<const MemoryCardModel> MemoryCardModels();
 
 }  // namespace sim
