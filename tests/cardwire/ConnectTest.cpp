@@ -1,6 +1,5 @@
 // Connect, disconnect, card handles that go stale, and the reader type.
 #include "CardwireFixture.h"
-#include "MemoryPlaceholder.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ TEST_F(ConnectTest, ProtocolChosenFromCardAndMask) {
         {"both, T=1 asked", sim::MakeDualCard(), 2, CW_S_SUCCESS, CW_PROTOCOL_T1},
         {"T=1 card, T=0 asked", sim::MakeT1Card(), 1, CW_E_PROTO_MISMATCH, 0},
         {"T=0 card, memory asked", sim::MakeT0Card(), 0x10, CW_E_PROTO_MISMATCH, 0},
-        {"memory card, T=0 or T=1", sim::MakeMemoryPlaceholder(), 3, CW_S_SUCCESS,
+        {"memory card, T=0 or T=1", sim::Bench::MakeCard("SLE4442"), 3, CW_S_SUCCESS,
          CW_PROTOCOL_MEMORY},
         {"no protocol asked", sim::MakeT1Card(), 0, CW_E_INVALID_VALUE, 0},
     };
@@ -181,13 +180,13 @@ TEST_F(ConnectTest, ReaderTypeByReaderKind) {
 }
 
 TEST_F(ConnectTest, MemoryCallsReachTheCardOfTheHandle) {
-    bench.Insert(0, sim::MakeMemoryPlaceholder());
+    bench.Insert(0, sim::Bench::MakeCard("SLE4428"));
     CWHANDLE card = 0;
     uint32_t protocol = 0;
     ASSERT_EQ(Connect(sim::Bench::kDesktopReader, &card, &protocol), CW_S_SUCCESS);
     ASSERT_EQ(protocol, CW_PROTOCOL_MEMORY);
     uint8_t buffer[4];
-    // The placeholder is no chip of the family: refused, but not as a bad handle.
+    // An SLE4428 is no chip of the SLE4442 family: refused, but not as a bad handle.
     const uint32_t code = CwSLE4442ReadProtect(card, buffer);
     EXPECT_NE(code, CW_S_SUCCESS);
     EXPECT_NE(code, CW_E_INVALID_HANDLE);

@@ -1,12 +1,10 @@
-// Card models by name, and the memory-card placeholder.
+// Card models by name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "Bench.h"
 #include "CardRegistry.h"
-#include "HexBytes.h"
-#include "MemoryPlaceholder.h"
 #include "ProcessorCard.h"
 
 namespace {
@@ -14,8 +12,8 @@ namespace {
 TEST(CardRegistry, MakesEveryBuiltInModelByItsName) {
     const std::vector<std::string> names = sim::CardModelNames();
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-    for (const char* name : {sim::kT0CardModel, sim::kT1CardModel, sim::kDualCardModel,
-                             sim::kSamCardModel, sim::kMemoryPlaceholderModel}) {
+    for (const char* name :
+         {sim::kT0CardModel, sim::kT1CardModel, sim::kDualCardModel, sim::kSamCardModel}) {
         SCOPED_TRACE(name);
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end());
         std::shared_ptr<sim::Card> card = sim::Bench::MakeCard(name);
@@ -37,15 +35,6 @@ TEST(CardRegistry, RegistrationAddsAndReplaces) {
     EXPECT_EQ(sim::MakeCardModel("test model")->Protocols(), 2u);
     // Each call makes a new card.
     EXPECT_NE(sim::MakeCardModel("test model"), sim::MakeCardModel("test model"));
-}
-
-TEST(MemoryPlaceholder, ConnectsAsAMemoryCardAndRefusesCommands) {
-    std::shared_ptr<sim::Card> card = sim::MakeMemoryPlaceholder();
-    EXPECT_EQ(card->Protocols(), 0x10u);
-    EXPECT_EQ(card->Atr().at(0), 0x3B);
-    EXPECT_EQ(testhex::Text(card->Transmit(testhex::Bytes("FF B0 00 00 10"), 0x10)), "6A 81");
-    EXPECT_EQ(testhex::Text(card->Transmit(testhex::Bytes("00 86 00 00 08"), 0x10)), "6E 00");
-    EXPECT_EQ(testhex::Text(card->Transmit({}, 0x10)), "6E 00");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "Card.h"
 #include "CardRegistry.h"
-#include "MemoryPlaceholder.h"
 #include "ProcessorCard.h"
 #if defined(SIMULATOR_WITH_MSR)
 #include "MsrDriver.h"

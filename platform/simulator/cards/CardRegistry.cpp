@@ -3,7 +3,6 @@
 #include <map>
 #include <mutex>
 
-#include "MemoryPlaceholder.h"
 #include "ProcessorCard.h"
 
 namespace sim {
@@ -18,7 +17,6 @@ struct Registry {
         factories[kT1CardModel] = [] { return MakeT1Card(); };
         factories[kDualCardModel] = [] { return MakeDualCard(); };
         factories[kSamCardModel] = [] { return MakeSamCard(); };
-        factories[kMemoryPlaceholderModel] = [] { return MakeMemoryPlaceholder(); };
     }
 };
 

@@ -1,6 +1,6 @@
-// Card models by name, for the bench window and the tests. The processor cards and the memory
-// placeholder are registered from the start; a model file can add its own with a registrar at
-// namespace scope (the simulator links this library whole, so such a file is never dropped):
+// Card models by name, for the bench window and the tests. The processor cards are registered
+// from the start; a model file can add its own with a registrar at namespace scope (the simulator
+// links this library whole, so such a file is never dropped):
 //
 //     const sim::CardModelRegistrar kSle4442("SLE4442", [] { return MakeSle4442(); });
 #pragma once
