@@ -8,6 +8,7 @@
 #include "Bench.h"
 #include "BenchWindow.h"
 #include "ConsoleHarness.h"
+#include "MemoryTestSupport.h"
 #include "SamDriver.h"
 
 namespace {
@@ -63,6 +64,29 @@ TEST_F(BenchWindowConsole, AnSle4442InsertedIsConnectedAtTheNextTickAndRemovingI
     EXPECT_EQ(MainForm->CardConnected, 0);
     EXPECT_TRUE(CardStatusDlg->Visible());
     EXPECT_FALSE(CardStatusDlg->ImgInsertCard->isHidden());
+}
+
+// The I2C card the bench's list offers first answers the I2C page's own example.
+TEST_F(BenchWindowConsole, TheBenchsI2cCardAnswersTheI2cPagesExample) {
+    Click("RemoveCard0");  // the T=1 card of the default bench
+    MainForm->ConnectTimerTimer();
+    ASSERT_EQ(MainForm->CardConnected, 0);
+    QComboBox* models = bench->findChild<QComboBox*>("CardModel0");
+    ASSERT_NE(models, nullptr);
+    const int i2c = models->findText("I2C", Qt::MatchStartsWith);
+    ASSERT_GE(i2c, 0);
+    EXPECT_EQ(models->itemText(i2c), "I2C EEPROM 24C64");
+    models->setCurrentIndex(i2c);
+    Click("InsertCard0");
+    MainForm->ConnectTimerTimer();
+    ASSERT_NE(MainForm->CardConnected, 0) << Lines().join('|').toStdString();
+
+    RunAsUser("I2CReadM", {"0", "256", "", "A0", "00", "02"});
+    const QStringList lines = LinesOf("I2CRespon");
+    QStringList expected = I2CExampleReadLines;
+    expected << Rows16(std::vector<uint8_t>(256, 0xFF), 256) << Blanks12;
+    EXPECT_EQ(lines.join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.Texts().join('|').toStdString();
 }
 
 TEST_F(BenchWindowConsole, ASwipeCompletesTheWaitingStripeRead) {

@@ -83,20 +83,31 @@ class BenchWindowTest : public ::testing::Test {
     MSR_Data data{};
 };
 
+// Every card model, in the order of the console's pages, the list open on the first chip family.
 TEST_F(BenchWindowTest, IsCaptionedAndOffersEveryCardModelPerReader) {
     EXPECT_EQ(window->windowTitle(), "Virtual Bench");
-    const std::vector<std::string> models = sim::Bench::CardModels();
-    for (const char* expected :
-         {"T=0 processor card", "T=1 processor card", "SLE4432", "SLE4442", "SLE4418", "SLE4428",
-          "SLE4404", "SLE4406", "SLE4436", "SLE5536", "I2C EEPROM 24C64", "I2C EEPROM 24C02"}) {
-        SCOPED_TRACE(expected);
-        EXPECT_NE(std::find(models.begin(), models.end(), expected), models.end());
-    }
+    const QStringList models = {"T=0 processor card",
+                                "T=1 processor card",
+                                "T=0/T=1 processor card",
+                                "SLE4432",
+                                "SLE4442",
+                                "SLE4418",
+                                "SLE4428",
+                                "SLE4404",
+                                "SLE4406",
+                                "SLE4436",
+                                "SLE5536",
+                                "I2C EEPROM 24C64",
+                                "I2C EEPROM 24C02",
+                                "SAM"};
+    ASSERT_EQ(sim::Bench::CardModels().size(), static_cast<size_t>(models.size()));
     for (int reader = 0; reader < 2; ++reader) {
         SCOPED_TRACE(reader);
         QComboBox* box = Get<QComboBox>(QString("CardModel%1").arg(reader));
-        ASSERT_EQ(box->count(), static_cast<int>(models.size()));
-        for (int i = 0; i < box->count(); ++i) EXPECT_EQ(box->itemText(i).toStdString(), models[i]);
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+        EXPECT_EQ(items.join('|').toStdString(), models.join('|').toStdString());
+        EXPECT_EQ(box->currentText(), "SLE4432");
     }
     EXPECT_EQ(Get<QGroupBox>("CardSlot0")->title(), sim::Bench::kDesktopReader);
     EXPECT_EQ(Get<QGroupBox>("CardSlot1")->title(), sim::Bench::kSelfServiceReader);

@@ -5,10 +5,37 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "Bench.h"
 #include "CardShelf.h"
+#include "MemoryCardModels.h"
+#include "ProcessorCard.h"
 
 namespace sim {
+namespace {
+
+// The models in the order of the console's pages: the processor cards of the "CPU card" page,
+// the chip families page by page (SLE4432/4442 to I2C), the SAM of the SAM page; then any other
+// model the bench knows, by name.
+std::vector<std::string> ModelsInPageOrder() {
+    std::vector<std::string> order = {kT0CardModel, kT1CardModel, kDualCardModel};
+    for (const MemoryCardModel& model : MemoryCardModels()) order.push_back(model.name);
+    order.push_back(kSamCardModel);
+
+    const std::vector<std::string> known = Bench::CardModels();
+    auto has = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    std::vector<std::string> models;
+    for (const std::string& name : order)
+        if (has(known, name)) models.push_back(name);
+    for (const std::string& name : known)
+        if (!has(models, name)) models.push_back(name);
+    return models;
+}
+
+}  // namespace
 
 CardSlotPanel::CardSlotPanel(size_t reader, const std::string& name, CardShelf* shelf,
                              QWidget* parent)
@@ -21,8 +48,11 @@ CardSlotPanel::CardSlotPanel(size_t reader, const std::string& name, CardShelf* 
 
     model_ = new QComboBox(this);
     model_->setObjectName("CardModel" + n);
-    for (const std::string& model : Bench::CardModels())
+    for (const std::string& model : ModelsInPageOrder())
         model_->addItem(QString::fromStdString(model));
+    // A card is mostly put in to work one of the chip pages: the list opens on the first chip.
+    if (const int first = model_->findText(MemoryCardModels().front().name); first >= 0)
+        model_->setCurrentIndex(first);
     insert_ = new QPushButton(tr("Insert"), this);
     insert_->setObjectName("InsertCard" + n);
     remove_ = new QPushButton(tr("Remove"), this);
