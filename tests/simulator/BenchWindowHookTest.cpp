@@ -3,26 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
 #include "cardwire.h"
+#include "WideScreen.h"
 
 namespace {
-
-// A screen as wide as a bench machine's, instead of the offscreen platform's 800 x 600.
-void UseWideScreen() {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath("screen.json");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1600, "height": 900,
-                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toLocal8Bit());
-}
 
 QWidget* BenchWindow() {
     for (QWidget* top : QApplication::topLevelWidgets())

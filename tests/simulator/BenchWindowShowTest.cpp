@@ -3,28 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "BenchWindow.h"
 #include "ShowBenchWindow.h"
+#include "WideScreen.h"
 
 namespace {
-
-// A screen as wide as a bench machine's, instead of the offscreen platform's 800 x 600.
-void UseWideScreen() {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath("screen.json");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1600, "height": 900,
-                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toLocal8Bit());
-}
 
 bool showableWithoutApplication = true;
 
@@ -101,6 +89,69 @@ TEST(ShowBenchWindow, MakesRoomBesideACentredMainWindow) {
     EXPECT_GE(main.frameGeometry().left(), 0);
     EXPECT_GT(window.frameGeometry().left(), main.frameGeometry().right());
     EXPECT_LE(window.frameGeometry().right(), 1599);
+}
+
+// The console's windows as the program may show them (the main window first): the bench window
+// placed beside them covers none of them, whatever room the screen leaves.
+TEST(ShowBenchWindow, CoversNoneOfTheProgramsWindows) {
+    const QRect screen(0, 0, kWideScreenWidth, kWideScreenHeight);
+    const struct {
+        const char* name;
+        std::vector<QRect> console;  // their geometry, inside the frame
+        bool consoleMoves;
+        bool narrows;  // below the bench window's own width
+        bool wholeOnScreen;
+    } cases[] = {
+        {"start-up: main window and Select Reader centred",
+         {QRect(396, 190, 808, 520), QRect(616, 306, 367, 287)},
+         true,
+         true,
+         true},
+        {"room on the right", {QRect(10, 100, 500, 400)}, false, false, true},
+        {"room on the left only", {QRect(1000, 100, 590, 400)}, false, false, true},
+        {"a third window beside the main window",
+         {QRect(300, 100, 700, 500), QRect(1000, 300, 150, 100)},
+         true,
+         true,
+         true},
+        {"no room for both: the program stays whole in view",
+         {QRect(150, 100, 1300, 520), QRect(616, 306, 367, 287)},
+         true,
+         true,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<QWidget>> console;
+        std::vector<QRect> before;  // the windows' frames
+        for (const QRect& geometry : c.console) {
+            console.push_back(std::make_unique<QWidget>());
+            console.back()->setGeometry(geometry);
+            console.back()->show();
+            before.push_back(console.back()->frameGeometry());
+        }
+        sim::BenchWindow window;
+        window.show();
+        const int ownWidth = window.frameGeometry().width();
+        ASSERT_TRUE(sim::PlaceBenchWindow(&window));
+
+        const QRect bench = window.frameGeometry();
+        const int shift = console[0]->frameGeometry().left() - before[0].left();
+        EXPECT_EQ(shift != 0, c.consoleMoves);
+        QRect frames;
+        for (size_t i = 0; i < console.size(); ++i) {
+            const QRect frame = console[i]->frameGeometry();
+            EXPECT_FALSE(frame.intersects(bench)) << i;
+            EXPECT_EQ(frame, before[i].translated(shift, 0)) << i;  // all moved together
+            EXPECT_TRUE(screen.contains(frame)) << i;
+            frames |= frame;
+        }
+        EXPECT_EQ(bench.width() < ownWidth, c.narrows);
+        EXPECT_GE(bench.width(), window.minimumSizeHint().width());
+        EXPECT_EQ(screen.contains(bench), c.wholeOnScreen);
+        EXPECT_TRUE(screen.contains(bench.topLeft()));
+        EXPECT_EQ(bench.top(), frames.top());
+    }
 }
 
 }  // namespace

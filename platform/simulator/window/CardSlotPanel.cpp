@@ -53,6 +53,8 @@ CardSlotPanel::CardSlotPanel(size_t reader, const std::string& name, CardShelf* 
     // A card is mostly put in to work one of the chip pages: the list opens on the first chip.
     if (const int first = model_->findText(MemoryCardModels().front().name); first >= 0)
         model_->setCurrentIndex(first);
+    // A long name may be cut short so that the window can narrow beside the console.
+    model_->setMinimumWidth(model_->minimumSizeHint().width() / 2);
     insert_ = new QPushButton(tr("Insert"), this);
     insert_->setObjectName("InsertCard" + n);
     remove_ = new QPushButton(tr("Remove"), this);

@@ -38,6 +38,8 @@ SamSlotPanel::SamSlotPanel(int slot, SamDriver* driver, CardShelf* shelf, QWidge
     model_ = new QComboBox(this);
     model_->setObjectName("SamModel" + n);
     model_->addItems(ProcessorModels());
+    // A long name may be cut short so that the window can narrow beside the console.
+    model_->setMinimumWidth(model_->minimumSizeHint().width() / 2);
     insert_ = new QPushButton(tr("Insert"), this);
     insert_->setObjectName("InsertSam" + n);
     remove_ = new QPushButton(tr("Remove"), this);

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "BenchDemo.h"
 #include "BenchWindow.h"
@@ -20,18 +21,26 @@ constexpr int kPlaceTries = 50;  // the program's main window may be shown a lit
 std::atomic<bool> scheduled{false};
 QPointer<BenchWindow> shown;
 
-// The program's main window: the largest visible top-level window (at start a dialog may be
-// the active one).
-QWidget* MainWindowBeside(const QWidget* self) {
-    QWidget* best = nullptr;
-    auto area = [](const QWidget* w) { return w->width() * w->height(); };
+// The program's windows: every visible top-level window but this one (at start the main
+// window and the Select Reader dialog, later maybe Card Tracking or the data dialog).
+std::vector<QWidget*> ConsoleWindows(const QWidget* self) {
+    std::vector<QWidget*> windows;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w == self || !w->isVisible() || !w->isWindow() || w->windowType() == Qt::Popup ||
             w->windowType() == Qt::ToolTip)
             continue;
-        if (!best || area(w) > area(best)) best = w;
+        windows.push_back(w);
     }
-    return best;
+    return windows;
+}
+
+// The screen the program is on: that of its largest window, the main window.
+const QScreen* ConsoleScreen(const std::vector<QWidget*>& console) {
+    auto area = [](const QWidget* w) { return w->width() * w->height(); };
+    const QWidget* main =
+        *std::max_element(console.begin(), console.end(),
+                          [&](const QWidget* a, const QWidget* b) { return area(a) < area(b); });
+    return main->screen();
 }
 
 void PlaceBeside(BenchWindow* window, int triesLeft) {
@@ -51,22 +60,46 @@ void Show() {
 }  // namespace
 
 bool PlaceBenchWindow(QWidget* window) {
-    QWidget* anchor = MainWindowBeside(window);
-    if (!anchor) return false;
-    const int width = window->frameGeometry().width();
-    QRect frame = anchor->frameGeometry();
-    if (const QScreen* screen = anchor->screen()) {
-        // The two are used side by side: a main window centred on the screen moves left to
-        // make room, as far as the screen allows.
-        const QRect room = screen->availableGeometry();
-        const int overflow = frame.right() + 1 + kGap + width - (room.right() + 1);
-        const int shift = std::min(overflow, frame.left() - room.left());
-        if (shift > 0) {
-            anchor->move(anchor->pos() - QPoint(shift, 0));
-            frame.translate(-shift, 0);
-        }
+    const std::vector<QWidget*> console = ConsoleWindows(window);
+    if (console.empty()) return false;
+    QRect frames;  // all of the console, which the bench must not cover
+    for (const QWidget* w : console) frames |= w->frameGeometry();
+    const QRect own = window->frameGeometry();
+    const QScreen* screen = ConsoleScreen(console);
+    if (!screen) {
+        window->move(frames.right() + 1 + kGap, frames.top());
+        return true;
     }
-    window->move(frame.right() + 1 + kGap, frame.top());
+    const QRect room = screen->availableGeometry();
+    int width = own.width();
+    int left = 0;
+    if (frames.right() + kGap + width <= room.right()) {
+        left = frames.right() + 1 + kGap;
+    } else if (frames.left() - kGap - width >= room.left()) {
+        left = frames.left() - kGap - width;
+    } else {
+        // The two are used side by side: the console moves left to make room, all its windows
+        // together, as far as the screen allows; the bench narrows (down to its minimum) only
+        // when that is not enough. Where even that does not fit, the console stays whole in
+        // view and the bench runs past the right edge of the screen, its lists and Insert
+        // buttons on it.
+        const int frameWidth = own.width() - window->width();
+        const int narrowest =
+            std::max(window->minimumSizeHint().width(), window->minimumWidth()) + frameWidth;
+        const int spare = room.width() - frames.width() - kGap;
+        width = std::clamp(spare, std::min(narrowest, width), width);
+        const int overflow = frames.right() + 1 + kGap + width - (room.right() + 1);
+        const int shift = std::min(overflow, frames.left() - room.left());
+        if (shift > 0) {
+            for (QWidget* w : console) w->move(w->pos() - QPoint(shift, 0));
+            frames.translate(-shift, 0);
+        }
+        if (width != own.width()) window->resize(width - frameWidth, window->height());
+        left = frames.right() + 1 + kGap;
+    }
+    // Level with the console's top, but not below the bottom of the screen.
+    const int top = std::max(room.top(), std::min(frames.top(), room.bottom() + 1 - own.height()));
+    window->move(left, top);
     return true;
 }
 

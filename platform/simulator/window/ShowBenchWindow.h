@@ -8,12 +8,16 @@ namespace sim {
 
 class BenchWindow;
 
-// Once, on the GUI thread: creates the window and shows it to the right of the program's main
-// window. Nothing without a QApplication, or while CARDBENCH_BENCH_WINDOW is "0". True when the
-// window is (or was already) on its way.
+// Once, on the GUI thread: creates the window and shows it beside the program's windows (see
+// PlaceBenchWindow). Nothing without a QApplication, or while CARDBENCH_BENCH_WINDOW is "0".
+// True when the window is (or was already) on its way.
 bool ShowBenchWindowLater();
-// Moves window to the right of the program's main window (the largest other visible top-level
-// window); false when there is none yet.
+// Places window beside the program's windows (every other visible top-level window) without
+// covering any of them: to their right when the screen has room there, else to their left;
+// else the program's windows move left together as far as needed and the screen allows, and
+// window narrows down to its minimum width if that is still not enough. On a screen too narrow
+// even for that, the program's windows stay uncovered and window runs past the right edge of
+// the screen. False when the program shows no window yet.
 bool PlaceBenchWindow(QWidget* window);
 // The window shown that way, else null.
 BenchWindow* ShownBenchWindow();
