@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -79,6 +80,9 @@ void DeviceTrace(const char* function, const char* text) {
         const SigpipeHeld held;
         // Without SIGPIPE held back the write could end the host: the line is lost instead.
         if (held.Held()) {
+            // What the host has written through stdio and not yet flushed comes first, as it
+            // did when the lines went through stdio themselves.
+            std::fflush(stdout);
             iovec pieces[] = {Piece("["), Piece(function), Piece("]"), Piece(text), Piece("\n")};
             WriteAll(pieces, static_cast<int>(sizeof pieces / sizeof pieces[0]));
         }

@@ -55,11 +55,15 @@ int main(void) {
     if (pipe(ends) != 0 || dup2(ends[1], STDOUT_FILENO) < 0) return 2;
     close(ends[1]);
 
-    /* While the pipe is read, the lines arrive as they are, at once. */
+    /* While the pipe is read, the lines arrive as they are, at once, after what the caller
+     * wrote through its own (fully buffered, as stdout is a pipe) stdio before the call. */
+    printf("caller: closing\n");
     CHECK(ZorCloseMSR(MSRHANDLE_TAG | 2u) == SCARD_E_INVALID_HANDLE);
     char seen[128] = {0};
     const ssize_t got = read(ends[0], seen, sizeof seen - 1);
-    CHECK(got > 0 && strcmp(seen, "[ZorCloseMSR]Enter\n[ZorCloseMSR]Handle is not Correct\n") == 0);
+    CHECK(got > 0 &&
+          strcmp(seen,
+                 "caller: closing\n[ZorCloseMSR]Enter\n[ZorCloseMSR]Handle is not Correct\n") == 0);
 
     /* The reader goes away; SIGPIPE keeps its default action, which would end the process. */
     close(ends[0]);
