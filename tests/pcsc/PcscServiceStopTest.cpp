@@ -10,12 +10,12 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <string>
 #include <thread>
 
+#include "PcscEnvironment.h"
 #include "PcscTestSupport.h"
 #include "ProcessorCard.h"
 
@@ -23,27 +23,26 @@ using namespace pcsctest;
 
 namespace {
 
-std::string EnvDir() {
-    const char* dir = std::getenv("PCSC_TEST_ENV_DIR");
-    return dir != nullptr ? dir : "/tmp/cardbench-pcsc-env";
-}
-
-pid_t EnvPcscd() {
-    std::ifstream file(EnvDir() + "/pcscd.pid");
-    pid_t pid = 0;
-    return file >> pid && pid > 0 && kill(pid, 0) == 0 ? pid : 0;
+// A pidfd of the environment's pcscd: the process the script started, and no other that took
+// its pid since; -1 when there is none.
+int EnvPcscd() {
+    const EnvDir dir;
+    const pid_t pid = dir.Process("pcscd");
+    if (pid == 0) {
+        return -1;
+    }
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd >= 0 && dir.Process("pcscd") != pid) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // Waits for the process to end, by its pidfd: no polling.
-bool Ended(pid_t pid, std::chrono::milliseconds within) {
-    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    if (fd < 0) {
-        return kill(pid, 0) != 0;
-    }
-    pollfd watched{fd, POLLIN, 0};
-    const bool ended = poll(&watched, 1, static_cast<int>(within.count())) == 1;
-    close(fd);
-    return ended;
+bool Ended(int pidfd, std::chrono::milliseconds within) {
+    pollfd watched{pidfd, POLLIN, 0};
+    return poll(&watched, 1, static_cast<int>(within.count())) == 1;
 }
 
 // Runs a call on a thread of its own and gives its status; a call that has not returned
@@ -62,10 +61,10 @@ uint32_t Within(const char* what, std::function<uint32_t()> call) {
 TEST(PcscServiceStop, CallsFailWithoutCrashOrHangAndTheEnvironmentComesBack) {
     std::unique_ptr<Context> context;
     PCSC_REQUIRE_VPCD(context);
-    const pid_t pcscd = EnvPcscd();
-    if (pcscd == 0) {
-        GTEST_SKIP() << "pcscd was not started by tools/pcsc-test-env (no pid in " << EnvDir()
-                     << "): not stopping someone else's";
+    const int pcscd = EnvPcscd();
+    if (pcscd < 0) {
+        GTEST_SKIP() << "pcscd was not started by tools/pcsc-test-env (no pid of it in "
+                     << EnvDirPath() << "): not stopping someone else's";
     }
 
     InsertedCard card(sim::MakeT1Card(), 1);
@@ -77,8 +76,9 @@ TEST(PcscServiceStop, CallsFailWithoutCrashOrHangAndTheEnvironmentComesBack) {
     ASSERT_EQ(CwConnect(context->handle, kReader1, CW_SHARE_SHARED, 3, &handle, &protocol),
               CW_S_SUCCESS);
 
-    ASSERT_EQ(kill(pcscd, SIGTERM), 0);
+    ASSERT_EQ(syscall(SYS_pidfd_send_signal, pcscd, SIGTERM, nullptr, 0), 0);
     ASSERT_TRUE(Ended(pcscd, std::chrono::seconds(20))) << "pcscd did not end on SIGTERM";
+    close(pcscd);
 
     const CWCONTEXT ctx = context->handle;
     EXPECT_NE(Within("status",

@@ -4,8 +4,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cerrno>
+#include <cstring>
 
+#include "PcscEnvironment.h"
 #include "VirtualCard.h"
 #include "VpcdLink.h"
 
@@ -19,11 +21,21 @@ namespace {
 class ExclusiveUse final : public ::testing::Environment {
   public:
     void SetUp() override {
-        const char* dir = std::getenv("PCSC_TEST_ENV_DIR");
-        const std::string path =
-            std::string(dir != nullptr ? dir : "/tmp/cardbench-pcsc-env") + "/tests.lock";
-        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+        const EnvDir dir;
+        if (dir.Status() == EnvDir::State::Missing) {
+            return;  // pcscd, if any, is not the environment's: no lock
+        }
+        if (dir.Status() == EnvDir::State::Refused) {
+            ADD_FAILURE() << "the pcsc test environment's folder is not ours alone: "
+                          << dir.Reason();
+            return;
+        }
+        std::string error;
+        fd_ = dir.OpenLock(&error);
+        if (fd_ < 0) {
+            ADD_FAILURE() << "the pcsc tests' lock: " << error;
+        } else if (flock(fd_, LOCK_EX) != 0) {
+            ADD_FAILURE() << "the pcsc tests' lock: " << std::strerror(errno);
             close(fd_);
             fd_ = -1;
         }
@@ -36,7 +48,7 @@ class ExclusiveUse final : public ::testing::Environment {
     }
 
   private:
-    int fd_ = -1;  // no environment directory: pcscd is not the environment's, no lock
+    int fd_ = -1;
 };
 
 const ::testing::Environment* const kExclusiveUse =
@@ -98,8 +110,18 @@ bool WaitForState(CWCONTEXT context, const char* reader, const std::function<boo
 }
 
 InsertedCard::InsertedCard(std::shared_ptr<sim::Card> model, int slot) {
-    fd_ =
-        vcard::ConnectToVpcd("127.0.0.1", static_cast<uint16_t>(vcard::kBasePort + slot), &error_);
+    // vpcd's ports are open only inside the environment's network namespace.
+    const int ns = EnvNetworkNamespace();
+    InNetworkNamespace(
+        ns,
+        [&] {
+            fd_ = vcard::ConnectToVpcd("127.0.0.1", static_cast<uint16_t>(vcard::kBasePort + slot),
+                                       &error_);
+        },
+        &error_);
+    if (ns >= 0) {
+        close(ns);
+    }
     if (fd_ < 0 || pipe2(stop_, O_CLOEXEC) != 0) {
         return;
     }
