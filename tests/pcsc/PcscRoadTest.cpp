@@ -3,26 +3,14 @@
 // removal seen.
 #include <QRegularExpression>
 
-#include "ConsoleHarness.h"
-#include "PcscTestSupport.h"
+#include "PcscWindowsTest.h"
 #include "ProcessorCard.h"
 
 using namespace pcsctest;
 
 namespace {
 
-class PcscRoad : public WindowsTest {
-  protected:
-    void SetUp() override {
-        WindowsTest::SetUp();
-        PCSC_REQUIRE_VPCD(context_);
-        CW_READERSTATE record{};
-        ASSERT_TRUE(WaitForState(context_->handle, kReader1, Empty, &record))
-            << kReader1 << " is not empty at the start";
-    }
-
-    std::unique_ptr<Context> context_;
-};
+using PcscRoad = PcscWindowsTest;
 
 TEST_F(PcscRoad, ListSelectConnectExchangeAndRemove) {
     Start();

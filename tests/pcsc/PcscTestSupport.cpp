@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "PcscEnvironment.h"
 #include "VirtualCard.h"
@@ -107,6 +108,23 @@ bool WaitForState(CWCONTEXT context, const char* reader, const std::function<boo
         }
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
+}
+
+void RecordingCard::Reset() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    card_->Reset();
+}
+
+std::vector<uint8_t> RecordingCard::Transmit(const std::vector<uint8_t>& command,
+                                             uint32_t protocol) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    commands_.push_back(command);
+    return card_->Transmit(command, protocol);
+}
+
+std::vector<std::vector<uint8_t>> RecordingCard::TakeCommands() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(commands_, {});
 }
 
 InsertedCard::InsertedCard(std::shared_ptr<sim::Card> model, int slot) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,25 @@ inline bool Present(uint32_t state) {
 inline bool Empty(uint32_t state) {
     return (state & CW_STATE_EMPTY) != 0;
 }
+
+// A card model that keeps every command APDU the reader driver passed on to it: what the card
+// received, as the chip would have. Thread-safe: the card is served from a thread of its own.
+class RecordingCard final : public sim::Card {
+  public:
+    explicit RecordingCard(std::shared_ptr<sim::Card> card) : card_(std::move(card)) {}
+    std::string Model() const override { return card_->Model(); }
+    std::vector<uint8_t> Atr() const override { return card_->Atr(); }
+    uint32_t Protocols() const override { return card_->Protocols(); }
+    void Reset() override;
+    std::vector<uint8_t> Transmit(const std::vector<uint8_t>& command, uint32_t protocol) override;
+    // The commands received since the last call.
+    std::vector<std::vector<uint8_t>> TakeCommands();
+
+  private:
+    std::shared_ptr<sim::Card> card_;
+    std::mutex mutex_;
+    std::vector<std::vector<uint8_t>> commands_;
+};
 
 // A card of the bench in a vpcd slot, served from a thread of the test: inserted when made,
 // removed by Remove() or when it goes out of scope.
