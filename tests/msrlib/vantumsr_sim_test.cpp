@@ -1,6 +1,7 @@
 // The stripe reader library on the simulated driver: the whole road of a swipe, and the
 // simulator's own behaviour as the library sees it.
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "MsrDriver.h"
@@ -9,6 +10,10 @@
 
 namespace msrtest {
 namespace {
+
+// How long a wait of a test may take before it counts as a fault: far beyond a healthy run,
+// far below the test's own time limit.
+constexpr std::chrono::seconds kDeadline{10};
 
 class OnSimulator : public ::testing::Test {
   protected:
@@ -76,13 +81,21 @@ TEST_F(OnSimulator, RoadOfOneStripeRead) {
 
 TEST_F(OnSimulator, SwipeDuringAWaitingReadCompletesItAndIsNotReadTwice) {
     MSRHANDLE handle = Open("READER 2");
-    helpers.emplace_back([this] {
-        while (!sim.ReadInDriver(2)) std::this_thread::yield();
+    std::atomic<bool> reached{false};
+    helpers.emplace_back([this, &reached] {
+        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+        while (!(reached = sim.ReadInDriver(2)) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        // Swiped either way: a read that never reached the driver then ends on its own timeout.
         sim.Swipe(2, Bytes("T1"), Bytes("T2"), Bytes("T3"));
     });
     MSR_Data data = Untouched();
     uint32_t status = 1;
-    std::string out = Captured([&] { status = ZorReadMSR(handle, &data, 60); });
+    std::string out = Captured([&] { status = ZorReadMSR(handle, &data, kDeadline.count()); });
+    helpers.back().join();
+    helpers.pop_back();
+    ASSERT_TRUE(reached) << "the read did not reach the driver within " << kDeadline.count()
+                         << " s";
     EXPECT_EQ(status, SCARD_S_SUCCESS);
     EXPECT_EQ(out, Lines({kReadAnsweredAfterWait, kParsed}));
     EXPECT_EQ(data.Track3Length, 2u);
@@ -101,8 +114,11 @@ TEST_F(OnSimulator, SwipeFromAnotherThreadWhilePolling) {
     std::atomic<bool> swiped{false};
     helpers.emplace_back([&] { swiped = sim.Swipe(0, Bytes("A"), Bytes("BB"), Bytes("CCC")); });
     uint32_t status = ZOR_W_WAIT_FOR_SWIPE;
-    while (status == ZOR_W_WAIT_FOR_SWIPE) status = Poll(handle, data);
-    EXPECT_EQ(status, SCARD_S_SUCCESS);
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (status == ZOR_W_WAIT_FOR_SWIPE && std::chrono::steady_clock::now() < deadline)
+        status = Poll(handle, data);
+    EXPECT_EQ(status, SCARD_S_SUCCESS)
+        << "still waiting for the swipe after " << kDeadline.count() << " s";
     EXPECT_EQ(data.Track3Length, 3u);
     helpers.back().join();
     helpers.pop_back();
