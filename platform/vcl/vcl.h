@@ -141,9 +141,13 @@ class TForm : public QWidget {
     int ShowModal();
     void SetModalResult(int result);
     int ModalResult() const { return modalResult_; }
-    // Enter presses the default button, Escape the cancel button.
+    // The form's own default (Enter) and cancel (Escape) buttons. A focused button takes
+    // Enter itself; with the focus on another control that lets the key pass, Enter presses a
+    // visible, enabled default button and Escape a cancel button. The marks of the container
+    // nearest the focused control count first (a page's own before the form's); of several
+    // on one container, the first after the focused control in tab order.
     void SetDefaultButton(QPushButton* button);
-    void SetCancelButton(QPushButton* button) { cancelButton_ = button; }
+    void SetCancelButton(QPushButton* button);
 
     TNotifyEvent OnShow, OnHide, OnActivate;
     // The close box (or close()); the form then hides, and the main form's close ends the run.
@@ -161,10 +165,15 @@ class TForm : public QWidget {
     bool inModalLoop_ = false;
     QEventLoop* modalLoop_ = nullptr;
     bool changingFlags_ = false;  // re-showing after a window flag change is no show/hide
+    // The button that Enter (or Escape) presses with the focus where it is, if any.
+    QPushButton* MarkedButtonFor(bool escape);
     QPointer<QPushButton> defaultButton_;
     QPointer<QPushButton> cancelButton_;
 };
 
+// A push button. Enter and Space press it while it has the focus. Marked as a default button
+// (setDefault) or a cancel button (SetCancel), it takes Enter or Escape for the controls of
+// its parent container (see TForm).
 class TBitBtn : public QPushButton {
   public:
     TBitBtn(QWidget* parent, const QString& name, const QString& caption);
@@ -172,7 +181,15 @@ class TBitBtn : public QPushButton {
     void SetCaption(const QString& caption) { setText(caption); }
     void SetHint(const QString& hint) { setToolTip(hint); }
     void SetBold(bool bold);
+    void SetCancel(bool cancel) { cancel_ = cancel; }
+    bool Cancel() const { return cancel_; }
     TNotifyEvent OnClick;
+
+  protected:
+    void keyPressEvent(class QKeyEvent* event) override;
+
+  private:
+    bool cancel_ = false;
 };
 
 // A one-line edit without an edit mask. Its change event runs on every change of the text,

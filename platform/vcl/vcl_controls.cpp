@@ -1,5 +1,6 @@
 // The thin controls: buttons, labels, panels, images and the radio group.
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -14,6 +15,17 @@ TBitBtn::TBitBtn(QWidget* parent, const QString& name, const QString& caption)
 
 TBitBtn::~TBitBtn() {
     disconnect(this, nullptr, this, nullptr);
+}
+
+void TBitBtn::keyPressEvent(QKeyEvent* event) {
+    // Outside a dialog Qt lets Enter pass a plain button on to the form, which would press
+    // its default button instead of this one.
+    if (vcl_detail::DialogKeyOf(*event) == vcl_detail::DialogKey::Enter) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void TBitBtn::SetBold(bool bold) {

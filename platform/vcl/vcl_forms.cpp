@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <algorithm>
+#include <vector>
 
-#include "vcl.h"
+#include "vcl_internal.h"
 
 TForm::TForm(const QString& name) : QWidget(nullptr, Qt::Window) {
     setObjectName(name);
@@ -53,6 +55,12 @@ void TForm::SetDefaultButton(QPushButton* button) {
     if (defaultButton_) defaultButton_->setDefault(false);
     defaultButton_ = button;
     if (button) button->setDefault(true);
+}
+
+void TForm::SetCancelButton(QPushButton* button) {
+    if (auto* previous = dynamic_cast<TBitBtn*>(cancelButton_.data())) previous->SetCancel(false);
+    cancelButton_ = button;
+    if (auto* marked = dynamic_cast<TBitBtn*>(button)) marked->SetCancel(true);
 }
 
 int TForm::ShowModal() {
@@ -104,17 +112,57 @@ void TForm::closeEvent(QCloseEvent* event) {
     if (Application && Application->MainForm() == this) Application->MainFormClosed();
 }
 
+namespace {
+
+bool Usable(const QPushButton* button) {
+    return button != nullptr && button->isVisible() && button->isEnabled();
+}
+
+bool Marked(const QPushButton* button, bool escape) {
+    if (!escape) return button->isDefault();
+    const auto* bitBtn = dynamic_cast<const TBitBtn*>(button);
+    return bitBtn != nullptr && bitBtn->Cancel();
+}
+
+// The first of `buttons` after `from` in tab order, coming round to the start.
+QPushButton* FirstAfter(QWidget* from, const std::vector<QPushButton*>& buttons) {
+    for (QWidget* w = from->nextInFocusChain(); w != nullptr && w != from;
+         w = w->nextInFocusChain())
+        if (std::find(buttons.begin(), buttons.end(), w) != buttons.end())
+            return static_cast<QPushButton*>(w);
+    return buttons.front();
+}
+
+}  // namespace
+
+QPushButton* TForm::MarkedButtonFor(bool escape) {
+    QWidget* focus = focusWidget();
+    if (focus == nullptr) focus = this;
+    // From the focused control's container out to the form.
+    for (QWidget* container = focus == this ? this : focus->parentWidget(); container != nullptr;
+         container = container == this ? nullptr : container->parentWidget()) {
+        std::vector<QPushButton*> marked;
+        for (QPushButton* button :
+             container->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+            if (Marked(button, escape) && Usable(button)) marked.push_back(button);
+        if (container == this) {
+            QPushButton* own = escape ? cancelButton_.data() : defaultButton_.data();
+            if (Usable(own) && std::find(marked.begin(), marked.end(), own) == marked.end())
+                marked.push_back(own);
+        }
+        if (!marked.empty()) return FirstAfter(focus, marked);
+    }
+    return nullptr;
+}
+
 void TForm::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    QPushButton* target = nullptr;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        target = defaultButton_;
-    else if (key == Qt::Key_Escape)
-        target = cancelButton_;
-    if (target && target->isVisible() && target->isEnabled()) {
-        event->accept();
-        target->click();
-        return;
+    const vcl_detail::DialogKey key = vcl_detail::DialogKeyOf(*event);
+    if (key != vcl_detail::DialogKey::None) {
+        if (QPushButton* target = MarkedButtonFor(key == vcl_detail::DialogKey::Escape)) {
+            event->accept();
+            target->click();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }

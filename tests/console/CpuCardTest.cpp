@@ -283,6 +283,29 @@ TEST_F(CpuCardTest, SendIsIgnoredWhileBusy) {
     EXPECT_EQ(cwrec::CallsOf(153).size(), 1u);
 }
 
+// Enter on the focused Send sends; in a field it presses the window's default button,
+// Connect, and Escape its cancel button, Disconnect.
+TEST_F(CpuCardTest, EnterGoesToTheFocusedButtonElseToTheDefault) {
+    Activate();
+    SetFields({"00", "84", "00", "00", "08"});
+    MainForm->SCardSend->setFocus(Qt::TabFocusReason);
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(Sent(), (std::vector<uint8_t>{0x00, 0x84, 0x00, 0x00, 0x08}));
+    EXPECT_TRUE(cwrec::CallsOf(144).empty());
+    EXPECT_EQ(MainForm->CardConnected, 0);
+
+    cwrec::SetCardIn(true);
+    cwrec::ClearCalls();
+    MainForm->DATA->setFocus(Qt::TabFocusReason);
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(cwrec::CallsOf(144).size(), 1u);
+    EXPECT_TRUE(cwrec::CallsOf(153).empty());
+    EXPECT_EQ(MainForm->CardConnected, 1);
+    PressKey(Qt::Key_Escape);
+    EXPECT_EQ(cwrec::CallsOf(147).size(), 1u);
+    EXPECT_EQ(MainForm->CardConnected, 0);
+}
+
 TEST_F(CpuCardTest, ClearEmptiesTheLog) {
     Log()->Append("x");
     MainForm->ScardClear->click();

@@ -582,6 +582,45 @@ TEST_F(DataFormTest, EnterActsAsOk) {
     EXPECT_EQ(cwrec::Ordinals(), std::vector<int>{2});
 }
 
+// Keys on the dialog's focused control, as the user presses them: Enter on Cancel cancels,
+// Enter in a field or on OK runs the command.
+TEST_F(DataFormTest, KeysActOnTheFocusedControl) {
+    struct Case {
+        const char* what;
+        TMaskEdit* TMemDataDlg::*field;  // null: a button
+        TBitBtn* TMemDataDlg::*button;
+        Qt::Key key;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"Enter on Cancel", nullptr, &TMemDataDlg::BitBtn2, Qt::Key_Return, false},
+        {"Space on Cancel", nullptr, &TMemDataDlg::BitBtn2, Qt::Key_Space, false},
+        {"Escape on OK", nullptr, &TMemDataDlg::BitBtn1, Qt::Key_Escape, false},
+        {"Escape in the data", &TMemDataDlg::DataEdit, nullptr, Qt::Key_Escape, false},
+        {"Enter on OK", nullptr, &TMemDataDlg::BitBtn1, Qt::Key_Return, true},
+        {"Enter in the address", &TMemDataDlg::AddrEdit, nullptr, Qt::Key_Return, true},
+        {"Enter in the data", &TMemDataDlg::DataEdit, nullptr, Qt::Key_Return, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainForm->MemStartAddr = 0;
+        MainForm->MemData.clear();
+        cwrec::ClearCalls();
+        Open("SLE4442WriteM");
+        Dlg()->AddrEdit->SetText("9");
+        Dlg()->DataLenEdit->SetText("1");
+        Dlg()->DataEdit->SetText("5A");
+        ActivateWindow(Dlg());
+        QWidget* focus = c.field ? static_cast<QWidget*>(Dlg()->*c.field) : Dlg()->*c.button;
+        focus->setFocus(Qt::TabFocusReason);
+        PressKey(c.key);
+        EXPECT_FALSE(Dlg()->isVisible());
+        EXPECT_TRUE(MainForm->isEnabled());
+        EXPECT_EQ(MainForm->MemStartAddr, c.runs ? 9u : 0u);
+        EXPECT_EQ(cwrec::Ordinals(), c.runs ? std::vector<int>{2} : std::vector<int>{});
+    }
+}
+
 TEST_F(DataFormTest, ByteCountFollowsTheDataText) {
     Open("SLE4428WriteM");
     Dlg()->DataLenEdit->SetText("512");

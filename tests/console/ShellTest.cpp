@@ -1,6 +1,7 @@
 // The main window's frame, start-up by the number of readers, the About window, the Select
 // Reader dialog, the Card Tracking window and the ways of leaving.
 #include <QImage>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -374,6 +375,52 @@ TEST_F(ConsoleTest, EnterAndEscPressTheDefaultAndCancelButtons) {
     EXPECT_EQ(Lines(), (QStringList{"Connect Success", "", "Disconnect Card Success", ""}));
 
     EXPECT_TRUE(FrmAbout->OKButton->isDefault());
+}
+
+// Keys on the dialog's focused control, as the user presses them: a focused button takes
+// Enter and Space itself; a focused reader item lets Enter reach OK.
+TEST_F(ConsoleTest, SelectDialogKeysActOnTheFocusedControl) {
+    cwrec::SetReaders({"A 0", "B 1"});
+    cwrec::SetCardIn(true);
+    Start();
+    struct Case {
+        const char* what;
+        int focus;  // 0 OK, 1 Cancel, 2 the second reader's item
+        Qt::Key key;
+        bool chosen;
+    };
+    const Case cases[] = {
+        {"Enter on OK", 0, Qt::Key_Return, true},
+        {"Space on OK", 0, Qt::Key_Space, true},
+        {"Enter on Cancel", 1, Qt::Key_Return, false},
+        {"keypad Enter on Cancel", 1, Qt::Key_Enter, false},
+        {"Space on Cancel", 1, Qt::Key_Space, false},
+        {"Escape on OK", 0, Qt::Key_Escape, false},
+        {"Enter on a reader", 2, Qt::Key_Return, true},
+        {"Escape on a reader", 2, Qt::Key_Escape, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainForm->SelectBtnClick();
+        ASSERT_TRUE(SelectDlg->Visible());
+        MainForm->SelectedReader = 0;
+        MainForm->LblReaderName->SetCaption("Reader Name:");
+        cwrec::ClearCalls();
+        ActivateWindow(SelectDlg);
+        const auto items = SelectDlg->RdoGupSelectReader->findChildren<QRadioButton*>();
+        ASSERT_EQ(items.size(), 2);
+        QWidget* const focus[] = {SelectDlg->OKButton, SelectDlg->CancelButton, items[1]};
+        SelectDlg->RdoGupSelectReader->SetItemIndex(1);
+        focus[c.focus]->setFocus(Qt::TabFocusReason);
+        PressKey(c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_FALSE(SelectDlg->Visible());
+        EXPECT_TRUE(MainForm->Enabled());
+        EXPECT_EQ(MainForm->SelectedReader, c.chosen ? 1 : 0);
+        EXPECT_EQ(MainForm->LblReaderName->Caption(),
+                  c.chosen ? "Reader Name: B 1" : "Reader Name:");
+        EXPECT_EQ(MainForm->ConnectTimer->Enabled(), c.chosen);
+        EXPECT_TRUE(cwrec::CallsOf(144).empty());
+    }
 }
 
 TEST(AboutCentring, TruncatesTowardZero) {

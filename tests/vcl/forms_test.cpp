@@ -9,8 +9,10 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "recording.h"
@@ -201,6 +203,150 @@ TEST_F(KeyFixture, ADisabledDefaultButtonIsNotPressed) {
     ok->setEnabled(false);
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(oks, 0);
+}
+
+// Keys go where the window system sends them: to the focused widget of the active window.
+void PressOnFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+}
+
+TEST_F(KeyFixture, AFocusedButtonTakesEnterAndSpaceItself) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {{Qt::Key_Return, Qt::NoModifier},
+                          {Qt::Key_Enter, Qt::KeypadModifier},
+                          {Qt::Key_Space, Qt::NoModifier}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        oks = cancels = 0;
+        cancel->setFocus();
+        PressOnFocus(c.key, c.modifiers);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_EQ(oks, 0);
+        ok->setFocus();
+        PressOnFocus(c.key, c.modifiers);
+        EXPECT_EQ(oks, 1);  // once, by itself
+        EXPECT_EQ(cancels, 1);
+    }
+}
+
+TEST_F(KeyFixture, EscapeOnAFocusedButtonPressesTheCancelButton) {
+    ok->setFocus();
+    PressOnFocus(Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(oks, 0);
+}
+
+TEST_F(KeyFixture, EnterWithAModifierPressesNothing) {
+    PressOnFocus(Qt::Key_Return, Qt::ControlModifier);
+    PressOnFocus(Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(oks, 0);
+    EXPECT_EQ(cancels, 0);
+}
+
+TEST_F(KeyFixture, ALogPanelKeepsEnterAsANewLine) {
+    auto* memo = new TMemo(form.get(), "ScardRespon");
+    memo->setGeometry(0, 80, 200, 60);
+    memo->show();
+    memo->Append("abc");
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    PressOnFocus(Qt::Key_Return);
+    EXPECT_EQ(oks, 0);
+    EXPECT_EQ(memo->Lines(), QStringList({"abc", ""}));
+}
+
+// A page with marks of its own inside a form with its own default and cancel buttons.
+struct PageKeys : ::testing::Test {
+    void SetUp() override {
+        form = std::make_unique<TForm>("MainForm");
+        form->resize(400, 300);
+        outside = new TMaskEdit(form.get(), "CLA");
+        formDefault = Button(form.get(), "ConnectBtn", 0);
+        formCancel = Button(form.get(), "DisconnectButton", 100);
+        page = new QWidget(form.get());
+        page->setObjectName("SamSheet");
+        page->setGeometry(0, 100, 400, 200);
+        first = Button(page, "SAMConnectBtn", 0);
+        pageCancel = Button(page, "SAMDisconnectBtn", 100);
+        field = new TMaskEdit(page, "SAMCLA");
+        field->move(0, 50);
+        last = Button(page, "BitBtnSAMSend", 200);
+        first->setDefault(true);
+        last->setDefault(true);
+        pageCancel->SetCancel(true);
+        form->SetDefaultButton(formDefault);
+        form->SetCancelButton(formCancel);
+        QWidget* order[] = {outside, formDefault, formCancel, first, pageCancel, field, last};
+        for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    TBitBtn* Button(QWidget* parent, const char* name, int left) {
+        auto* button = new TBitBtn(parent, name, name);
+        button->setGeometry(left, 0, 90, 30);
+        button->OnClick = [this, button] { clicked << button->objectName(); };
+        return button;
+    }
+    std::unique_ptr<TForm> form;
+    QWidget* page = nullptr;
+    TMaskEdit* outside = nullptr;
+    TMaskEdit* field = nullptr;
+    TBitBtn *formDefault = nullptr, *formCancel = nullptr;
+    TBitBtn *first = nullptr, *pageCancel = nullptr, *last = nullptr;
+    QStringList clicked;
+};
+
+TEST_F(PageKeys, ThePagesMarksComeBeforeTheFormsAndTheNextInTabOrderFirst) {
+    struct Case {
+        const char* what;
+        std::function<void(PageKeys&)> arrange;
+        TMaskEdit* PageKeys::*focus;
+        Qt::Key key;
+        const char* pressed;  // empty: none
+    };
+    const Case cases[] = {
+        {"page field: the next default", [](PageKeys&) {}, &PageKeys::field, Qt::Key_Return,
+         "BitBtnSAMSend"},
+        {"the next one hidden: round to the first", [](PageKeys& p) { p.last->hide(); },
+         &PageKeys::field, Qt::Key_Return, "SAMConnectBtn"},
+        {"the next one disabled: round to the first",
+         [](PageKeys& p) { p.last->setEnabled(false); }, &PageKeys::field, Qt::Key_Return,
+         "SAMConnectBtn"},
+        {"none usable on the page: the form's",
+         [](PageKeys& p) {
+             p.last->hide();
+             p.first->setEnabled(false);
+         },
+         &PageKeys::field, Qt::Key_Return, "ConnectBtn"},
+        {"page field: the page's cancel", [](PageKeys&) {}, &PageKeys::field, Qt::Key_Escape,
+         "SAMDisconnectBtn"},
+        {"page's cancel hidden: the form's", [](PageKeys& p) { p.pageCancel->hide(); },
+         &PageKeys::field, Qt::Key_Escape, "DisconnectButton"},
+        {"outside the page: the form's default", [](PageKeys&) {}, &PageKeys::outside,
+         Qt::Key_Return, "ConnectBtn"},
+        {"outside the page: the form's cancel", [](PageKeys&) {}, &PageKeys::outside,
+         Qt::Key_Escape, "DisconnectButton"},
+        {"the form's default disabled: nothing",
+         [](PageKeys& p) { p.formDefault->setEnabled(false); }, &PageKeys::outside, Qt::Key_Return,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (TBitBtn* b : {formDefault, formCancel, first, pageCancel, last}) {
+            b->show();
+            b->setEnabled(true);
+        }
+        c.arrange(*this);
+        clicked.clear();
+        (this->*c.focus)->setFocus();
+        PressOnFocus(c.key);
+        EXPECT_EQ(clicked, *c.pressed ? QStringList{c.pressed} : QStringList{});
+    }
 }
 
 TEST(Form, StayOnTopSetsTheHintWithoutHidingTheForm) {
