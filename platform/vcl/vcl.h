@@ -230,7 +230,8 @@ class TMaskEdit : public QLineEdit {
 };
 
 // A log panel: appends whole lines and reads them back exactly, empty lines and lines of
-// blanks included. Keeps every line until Clear.
+// blanks included. Keeps every line until Clear. The user may type into it; Tab moves the
+// focus on and Enter starts a new line.
 class TMemo : public QPlainTextEdit {
   public:
     TMemo(QWidget* parent, const QString& name);

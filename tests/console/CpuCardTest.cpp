@@ -306,6 +306,23 @@ TEST_F(CpuCardTest, EnterGoesToTheFocusedButtonElseToTheDefault) {
     EXPECT_EQ(MainForm->CardConnected, 0);
 }
 
+// Tab through the end of the page: Le, Send, the log panel, Clear; Shift+Tab back.
+TEST_F(CpuCardTest, TabRunsFromLeToClearAndBack) {
+    Activate();
+    QWidget* const order[] = {MainForm->Le, MainForm->SCardSend, MainForm->ScardRespon,
+                              MainForm->ScardClear};
+    MainForm->Le->setFocus(Qt::TabFocusReason);
+    for (size_t i = 1; i < std::size(order); ++i) {
+        PressKey(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+    }
+    for (size_t i = std::size(order) - 1; i > 0; --i) {
+        PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), order[i - 1]) << i;
+    }
+    EXPECT_TRUE(Lines().isEmpty());  // no tab typed into the log
+}
+
 TEST_F(CpuCardTest, ClearEmptiesTheLog) {
     Log()->Append("x");
     MainForm->ScardClear->click();

@@ -423,6 +423,46 @@ TEST_F(ConsoleTest, SelectDialogKeysActOnTheFocusedControl) {
     }
 }
 
+// Tab leaves every page's log panel for its Clear button and Shift+Tab comes back, and the
+// panel takes neither as a character; it stays writable.
+TEST_F(ConsoleTest, TabLeavesEveryLogPanel) {
+    StartWithOneReader();
+    ActivateWindow(MainForm);
+    struct Page {
+        TTabSheet* TMainForm::*page;
+        const char* log;
+        const char* clear;
+    };
+    const Page pages[] = {
+        {&TMainForm::SCardSheet, "ScardRespon", "ScardClear"},
+        {&TMainForm::SLE4442Sheet, "SLE4442Respon", "SLE4442Clear"},
+        {&TMainForm::SLE4428Sheet, "SLE4428Respon", "SLE4428Clear"},
+        {&TMainForm::SLE4404, "SLE4404Respon", "SLE4404Clear"},
+        {&TMainForm::SLE4436Sheet, "SLE4436Respon", "SLE4436Clear"},
+        {&TMainForm::I2CSheet, "I2CRespon", "I2CClear"},
+        {&TMainForm::SamSheet, "SAMRespon", "SAMClear"},
+        {&TMainForm::VantuSheet1, "MsrRespon", "BitBtnMSRClear"},
+    };
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.log);
+        MainForm->PageCtrl->SetActivePage(MainForm->*p.page);
+        auto* log = MainForm->findChild<TMemo*>(p.log);
+        auto* clear = MainForm->findChild<TBitBtn*>(p.clear);
+        ASSERT_NE(log, nullptr);
+        ASSERT_NE(clear, nullptr);
+        log->Clear();
+        log->setFocus(Qt::MouseFocusReason);
+        PressKey(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), clear);
+        PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), log);
+        PressKey(Qt::Key_X);
+        EXPECT_FALSE(log->isReadOnly());
+        EXPECT_EQ(log->toPlainText(), "x");
+        log->Clear();
+    }
+}
+
 TEST(AboutCentring, TruncatesTowardZero) {
     struct Case {
         int screen, window, origin;
