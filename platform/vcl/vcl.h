@@ -316,6 +316,7 @@ class TPageControl : public QTabWidget {
 };
 
 // The tick is the program's: choosing the item runs OnClick and leaves the tick as it was.
+// An item carries a tick (and its check box) once the program sets it, ticked or not.
 class TMenuItem {
   public:
     TMenuItem(QMenu* menu, const QString& name, const QString& caption);

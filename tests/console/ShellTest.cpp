@@ -79,6 +79,10 @@ TEST_F(ConsoleTest, FrameHasItsButtonsPagesMenuAndTimers) {
     EXPECT_EQ(MainForm->AutoConnect->Action()->text(), "Auto Connect");
     EXPECT_EQ(MainForm->ExitItem->Action()->text(), "Exit");
     EXPECT_EQ(MainForm->AboutItem->Action()->text(), "About");
+    // Only Auto Connect carries a tick.
+    EXPECT_TRUE(MainForm->AutoConnect->Action()->isCheckable());
+    EXPECT_FALSE(MainForm->ExitItem->Action()->isCheckable());
+    EXPECT_FALSE(MainForm->AboutItem->Action()->isCheckable());
 
     EXPECT_EQ(MainForm->ConnectTimer->Interval(), 200);
     EXPECT_EQ(MainForm->MsrTimer->Interval(), 500);

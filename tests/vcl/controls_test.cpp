@@ -89,6 +89,16 @@ TEST(MenuItem, ChoosingItRunsTheClickAndTheHandlerOwnsTheTick) {
     TMenuItem autoConnect(options, "AutoConnect", "Auto Connect");
     EXPECT_EQ(autoConnect.Action()->objectName(), QStringLiteral("AutoConnect"));
     EXPECT_EQ(menuBar.findChild<QAction*>("AutoConnect"), autoConnect.Action());
+    TMenuItem exitItem(options, "ExitItem", "Exit");
+    autoConnect.SetChecked(false);
+    EXPECT_TRUE(autoConnect.Action()->isCheckable());
+    EXPECT_FALSE(exitItem.Action()->isCheckable());  // no check box beside it
+    int exits = 0;
+    exitItem.OnClick = [&] { ++exits; };
+    exitItem.Click();
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(exitItem.Action()->isChecked());
+
     int clicks = 0;
     autoConnect.OnClick = [&] {
         ++clicks;
