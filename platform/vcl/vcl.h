@@ -249,6 +249,7 @@ class TMemo : public QPlainTextEdit {
     bool appending_ = false;
 };
 
+// Shows its caption as plain text, never as markup.
 class TLabel : public QLabel {
   public:
     TLabel(QWidget* parent, const QString& name, const QString& caption);

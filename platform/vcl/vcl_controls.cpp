@@ -34,9 +34,11 @@ void TBitBtn::SetBold(bool bold) {
     setFont(f);
 }
 
-TLabel::TLabel(QWidget* parent, const QString& name, const QString& caption)
-    : QLabel(caption, parent) {
+TLabel::TLabel(QWidget* parent, const QString& name, const QString& caption) : QLabel(parent) {
     setObjectName(name);
+    // A caption is shown as it stands: reader names come from the readers themselves.
+    setTextFormat(Qt::PlainText);
+    setText(caption);
 }
 
 void TLabel::SetColors(TColor text, TColor background) {
@@ -73,6 +75,7 @@ void TPanel::SetColor(TColor background) {
 
 TImage::TImage(QWidget* parent, const QString& name) : QLabel(parent) {
     setObjectName(name);
+    setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 

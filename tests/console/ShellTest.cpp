@@ -240,6 +240,16 @@ TEST_F(ConsoleTest, RefusedNameBlockStopsInitialisation) {
     EXPECT_TRUE(Lines().isEmpty());
 }
 
+// A reader's name is the reader's own: markup in it is shown as it stands.
+TEST_F(ConsoleTest, ReaderNameWithMarkupIsShownAsItStands) {
+    const QString name = "<b><font color=red>EVIL</font></b> 0";
+    StartWithOneReader(name.toStdString());
+    TLabel* label = MainForm->LblReaderName;
+    EXPECT_EQ(label->Caption(), "Reader Name: " + name);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(label->Caption()));
+}
+
 TEST_F(ConsoleTest, LongReaderNameIsCutToTheCaption) {
     const std::string fits(114, 'F');
     const std::string tooLong = std::string(114, 'L') + "EXTRA";
