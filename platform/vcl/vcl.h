@@ -122,6 +122,10 @@ void PresentException(const std::exception& error);
 
 // ---- Components ----
 
+// Where a window of `window` pixels starts so that it is centred on `screen` pixels: a signed
+// division truncated toward zero, negative when the window is wider.
+int CentredOrigin(int screen, int window);
+
 // A form is a top-level window without a Qt parent, so disabling one form never disables
 // another. Its hide event runs however it is hidden, by the program or by its close box.
 class TForm : public QWidget {
@@ -130,6 +134,12 @@ class TForm : public QWidget {
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
     QString Caption() const { return windowTitle(); }
     void SetClientSize(int width, int height);
+    // The size with the window's frame. The frame is known once the window is shown under a
+    // window manager, and the client area is fitted to it then; until then, and without a
+    // window manager, the frame is the client area.
+    void SetOuterSize(int width, int height);
+    // Centres the outer size on the primary screen. A form centred before its frame is known
+    // is centred again with its frame once it is, unless it was moved in between.
     void CenterOnScreen();
     void Show();  // no modal loop
     void Hide();
@@ -167,6 +177,15 @@ class TForm : public QWidget {
     bool changingFlags_ = false;  // re-showing after a window flag change is no show/hide
     // The button that Enter (or Escape) presses with the focus where it is, if any.
     QPushButton* MarkedButtonFor(bool escape);
+    void MoveCentred(QSize outer);
+    // Once, when the frame first shows: the outer size and the centring with it.
+    void FitToFrame();
+    QSize outerSize_;  // invalid: the client size was given
+    bool frameSeen_ = false;
+    bool fitQueued_ = false;
+    bool centred_ = false;
+    QSize centredOuter_;
+    QPoint centredAt_;
     QPointer<QPushButton> defaultButton_;
     QPointer<QPushButton> cancelButton_;
 };

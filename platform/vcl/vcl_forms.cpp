@@ -17,18 +17,48 @@ TForm::TForm(const QString& name) : QWidget(nullptr, Qt::Window) {
     setAttribute(Qt::WA_QuitOnClose, false);
 }
 
+int CentredOrigin(int screen, int window) {
+    // Integer division truncates toward zero, also for a window larger than the screen.
+    return (screen - window) / 2;
+}
+
 void TForm::SetClientSize(int width, int height) {
+    outerSize_ = QSize();
     resize(width, height);
 }
 
+void TForm::SetOuterSize(int width, int height) {
+    outerSize_ = QSize(width, height);
+    resize(outerSize_ - (frameGeometry().size() - size()));
+}
+
 void TForm::CenterOnScreen() {
+    MoveCentred(frameGeometry().size());
+}
+
+void TForm::MoveCentred(QSize outer) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    // Integer division truncates toward zero, also for a form larger than the screen.
-    move(area.x() + (area.width() - outer.width()) / 2,
-         area.y() + (area.height() - outer.height()) / 2);
+    const QPoint origin(area.x() + CentredOrigin(area.width(), outer.width()),
+                        area.y() + CentredOrigin(area.height(), outer.height()));
+    move(origin);
+    centred_ = true;
+    centredOuter_ = outer;
+    centredAt_ = origin;
+}
+
+void TForm::FitToFrame() {
+    fitQueued_ = false;
+    if (frameSeen_ || !isVisible()) return;
+    const QRect frame = frameGeometry();
+    const QSize margins = frame.size() - size();
+    if (margins.isNull()) return;  // no frame, or not yet
+    frameSeen_ = true;
+    // Moved by the program or the user since it was centred: it stays where it was put.
+    const bool recentre = centred_ && frame.topLeft() == centredAt_;
+    if (outerSize_.isValid()) resize(outerSize_ - margins);
+    if (recentre) MoveCentred(outerSize_.isValid() ? outerSize_ : centredOuter_ + margins);
 }
 
 void TForm::Show() {
@@ -169,6 +199,26 @@ void TForm::keyPressEvent(QKeyEvent* event) {
 
 bool TForm::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate) RunHandler(OnActivate);
+    switch (event->type()) {
+        case QEvent::WindowActivate:
+            RunHandler(OnActivate);
+            break;
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+            // A window manager frames the window after it is shown, and a frame that leaves
+            // the client area where it was brings no move: the first paint comes after it.
+            // Queued, as while the window is being shown its position does not include the
+            // frame yet.
+            if (!frameSeen_ && !fitQueued_) {
+                fitQueued_ = true;
+                QMetaObject::invokeMethod(
+                    this, [this] { FitToFrame(); }, Qt::QueuedConnection);
+            }
+            break;
+        default:
+            break;
+    }
     return handled;
 }

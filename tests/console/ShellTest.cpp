@@ -1,6 +1,8 @@
 // The main window's frame, start-up by the number of readers, the About window, the Select
 // Reader dialog, the Card Tracking window and the ways of leaving.
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -14,7 +16,7 @@ using cwrec::script;
 TEST_F(ConsoleTest, FrameHasItsButtonsPagesMenuAndTimers) {
     Start();
     EXPECT_EQ(MainForm->Caption(), "QV/Vantu PC/SC Series Smart Card Reader Testing Program v4.0");
-    EXPECT_EQ(MainForm->size(), QSize(808, 520));
+    EXPECT_EQ(MainForm->size(), QSize(808, 520));  // before its frame is known
     EXPECT_FALSE(MainForm->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(MainForm->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(MainForm->Visible());
@@ -475,6 +477,49 @@ TEST_F(ConsoleTest, TabLeavesEveryLogPanel) {
         EXPECT_EQ(log->toPlainText(), "x");
         log->Clear();
     }
+}
+
+// The main window's size is its outer size; the dialogs keep their client sizes. Each window
+// stands centred with its frame once the frame is known.
+TEST_F(ConsoleTest, WindowsAreCentredWithTheirFrames) {
+    cwrec::SetReaders({"A 0", "B 1"});
+    Start();  // the Select Reader dialog is up
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto centred = [&](QSize outer) {
+        return screen.topLeft() +
+               QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+    };
+    const auto margins = [](const QWidget* w) { return w->frameGeometry().size() - w->size(); };
+
+    // Under a window manager the frame comes a little after the window is shown.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !margins(MainForm).isNull() && MainForm->frameGeometry().size() == QSize(808, 520);
+    }));
+    ASSERT_FALSE(margins(MainForm).isNull()) << "shown with a frame";
+    EXPECT_EQ(MainForm->size(), QSize(808, 520) - margins(MainForm));
+    // The test platform's screen is 800 pixels wide and keeps a resized window's client area
+    // on it, so across it the 808 pixels cannot stand centred; the arithmetic is the toolkit's.
+    EXPECT_EQ(MainForm->frameGeometry().top(), centred(QSize(808, 520)).y());
+
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return SelectDlg->frameGeometry().topLeft() ==
+               centred(QSize(367, 287) + margins(SelectDlg));
+    }));
+    EXPECT_FALSE(margins(SelectDlg).isNull());
+    EXPECT_EQ(SelectDlg->size(), QSize(367, 287));
+
+    bool aboutCentred = false;
+    QTimer::singleShot(0, FrmAbout, [&] {
+        aboutCentred = QTest::qWaitFor([&] {
+            return !margins(FrmAbout).isNull() && FrmAbout->frameGeometry().topLeft() ==
+                                                      centred(QSize(477, 188) + margins(FrmAbout));
+        });
+        FrmAbout->OKButton->click();
+    });
+    SelectDlg->CancelButtonClick();
+    MainForm->AboutBtnClick();
+    EXPECT_TRUE(aboutCentred);
+    EXPECT_EQ(FrmAbout->size(), QSize(477, 188));
 }
 
 TEST(AboutCentring, TruncatesTowardZero) {

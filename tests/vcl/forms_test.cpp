@@ -387,4 +387,66 @@ TEST(Form, CenterOnScreenUsesTheOuterSizeAndTruncatesTowardZero) {
     }
 }
 
+// Under the offscreen platform, as under a window manager, a window has its frame from the
+// moment it is shown; before that its frame is its client area.
+QSize FrameMargins(const QWidget& w) {
+    return w.frameGeometry().size() - w.size();
+}
+
+QPoint Centred(QSize outer) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return screen.topLeft() + QPoint(CentredOrigin(screen.width(), outer.width()),
+                                     CentredOrigin(screen.height(), outer.height()));
+}
+
+TEST(Form, TheOuterSizeIsFittedToTheFrameOnceItIsKnown) {
+    TForm form("MainForm");
+    form.SetOuterSize(401, 301);
+    EXPECT_EQ(form.size(), QSize(401, 301));  // no frame yet
+    form.CenterOnScreen();
+    form.Show();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !FrameMargins(form).isNull() && form.frameGeometry().size() == QSize(401, 301);
+    }));
+    const QSize margins = FrameMargins(form);
+    ASSERT_FALSE(margins.isNull()) << "the window was shown with a frame";
+    EXPECT_EQ(form.size(), QSize(401, 301) - margins);
+    EXPECT_EQ(form.frameGeometry().size(), QSize(401, 301));
+    EXPECT_EQ(form.frameGeometry().topLeft(), Centred(QSize(401, 301)));
+}
+
+TEST(Form, AClientSizedFormIsCentredWithItsFrameOnceItIsKnown) {
+    TForm form("SelectDlg");
+    form.SetClientSize(367, 287);
+    form.CenterOnScreen();
+    EXPECT_EQ(form.frameGeometry().topLeft(), Centred(QSize(367, 287)));
+    form.Show();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !FrameMargins(form).isNull() &&
+               form.frameGeometry().topLeft() == Centred(QSize(367, 287) + FrameMargins(form));
+    })) << form.frameGeometry().x()
+        << "," << form.frameGeometry().y();
+    EXPECT_EQ(form.size(), QSize(367, 287));  // a client size stays one
+
+    // Once only: moved and resized later, it stays where it was put.
+    const QPoint moved = form.frameGeometry().topLeft() + QPoint(30, 20);
+    form.move(moved);
+    form.SetClientSize(367, 351);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.height() == 351; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.frameGeometry().topLeft(), moved);
+}
+
+TEST(Form, AFormMovedBeforeItsFrameIsKnownStaysWhereItWasPut) {
+    TForm form("CardStatusDlg");
+    form.SetClientSize(321, 128);
+    form.CenterOnScreen();
+    form.move(5, 7);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FrameMargins(form).isNull(); }));
+    QCoreApplication::processEvents();  // the queued fitting runs
+    EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(5, 7));
+    EXPECT_EQ(form.size(), QSize(321, 128));
+}
+
 }  // namespace
