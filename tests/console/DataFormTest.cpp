@@ -472,6 +472,54 @@ TEST_F(DataFormTest, RefusedOkKeepsWhatItStoredBefore) {
     EXPECT_TRUE(cwrec::Calls().empty());
 }
 
+// An address that is not plain digits is refused, so that no command works at the address
+// stored before; the message comes where the address is taken, after the length and the
+// count of the data.
+TEST_F(DataFormTest, OkRefusesAnAddressThatIsNotPlainDigits) {
+    struct Command {
+        const char* button;
+        Input in;  // the address is the case's
+    };
+    const Command commands[] = {
+        {"SLE4442WriteM", {"", "2", "12AB"}},
+        {"SLE4404EraseM", {"", "1"}},
+        {"SLe4436Reload", {"", ""}},
+        {"SLE4442ReadM", {"", "1"}},
+        {"I2CWriteM", {"", "1", "12", "A0", "00", "01"}},
+    };
+    for (const char* address : {"+20", "+0", "-0", "12x", " 5"}) {
+        for (Command c : commands) {
+            SCOPED_TRACE(std::string(c.button) + " '" + address + "'");
+            MainForm->MemStartAddr = 7;
+            c.in.addr = address;
+            Run(c.button, c.in);
+            ASSERT_FALSE(boxes.boxes.empty());
+            EXPECT_EQ(boxes.boxes.back().text, "Starting Address Input Error!");
+            EXPECT_EQ(boxes.boxes.back().caption, QString());
+            EXPECT_TRUE(Dlg()->isVisible());
+            EXPECT_FALSE(MainForm->isEnabled());
+            EXPECT_EQ(Dlg()->AddrEdit->Text(), address);
+            EXPECT_EQ(MainForm->MemStartAddr, 7u);
+            EXPECT_TRUE(MainForm->MemData.empty());
+            EXPECT_TRUE(cwrec::Calls().empty());
+            Dlg()->BitBtn2->click();
+            boxes.Clear();
+        }
+    }
+
+    // A bad length is still reported first.
+    Run("SLE4442WriteM", {"+20", "2x", "12AB"});
+    EXPECT_EQ(boxes.boxes.back().text, "DATA Length Input Error!");
+    Dlg()->BitBtn2->click();
+
+    // An empty address still runs at the address stored before, and the log says which.
+    Run("SLE4442WriteM", {"", "1", "5A"});
+    EXPECT_FALSE(Dlg()->isVisible());
+    ASSERT_EQ(cwrec::CallsOf(2).size(), 1u);
+    EXPECT_EQ(cwrec::CallsOf(2)[0].args[2], 7u);
+    EXPECT_TRUE(LinesOf("SLE4442Respon").contains("     Starting Address : 0x007"));
+}
+
 // A length that is no decimal number leaves the data field and OK as they were.
 TEST_F(DataFormTest, NonDecimalLengthChangesNoEnabledState) {
     Open("SLE4442WriteM");
