@@ -42,6 +42,7 @@ TApplication::TApplication(int& argc, char** argv) {
 }
 
 TApplication::~TApplication() {
+    TMemo::FlushAll();
     // The forms go in the reverse order of their creation, as a later one may use an earlier.
     for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) delete *it;
     forms_.clear();
@@ -59,6 +60,7 @@ void TApplication::Run() {
     if (terminated_) return;
     if (mainForm_ && !mainForm_->isVisible()) mainForm_->Show();
     QApplication::exec();
+    TMemo::FlushAll();  // what the last handlers logged is in the panels when the run ends
 }
 
 void TApplication::Terminate() {
