@@ -2,9 +2,7 @@
 #include <QApplication>
 #include <thread>
 
-#if defined(CARDBENCH_HAVE_FONTCONFIG)
 #include <fontconfig/fontconfig.h>
-#endif
 
 #include "vcl.h"
 
@@ -38,15 +36,11 @@ TApplication::TApplication(int& argc, char** argv) {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         app_ = existing;
     } else {
-#if defined(CARDBENCH_HAVE_FONTCONFIG)
         // The first text a window measures waits for fontconfig to read its configuration
         // (some 8 ms); read it while the display connection is being set up instead.
         std::thread fonts([] { FcInit(); });
         app_ = new VclQApplication(argc, argv);
         fonts.join();
-#else
-        app_ = new VclQApplication(argc, argv);
-#endif
         ownsApp_ = true;
     }
     // A VCL main menu is the window's own menu bar; looking for a desktop's global one costs
