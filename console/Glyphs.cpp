@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <map>
@@ -18,13 +19,26 @@ void ForgetBuilt() {
     Built().clear();
 }
 
+// The style's own pictures, without asking the desktop's icon theme first: a theme lookup
+// searches every size folder of the theme and of the themes it inherits, for each name, and
+// a theme without these names (hicolor, as on a plain X display) ends at the same pictures.
+QIcon StylesOwnIcon(QStyle::StandardPixmap picture) {
+    // The style asks the theme only while the application follows the desktop's settings;
+    // the switch is a plain flag that only the window thread reads, here and at start-up.
+    const bool followsDesktop = QGuiApplication::desktopSettingsAware();
+    QGuiApplication::setDesktopSettingsAware(false);
+    QIcon icon = QApplication::style()->standardIcon(picture);
+    QGuiApplication::setDesktopSettingsAware(followsDesktop);
+    return icon;
+}
+
 const QIcon& BuiltIcon(QStyle::StandardPixmap picture) {
     auto& icons = Built();
     auto found = icons.find(picture);
     if (found != icons.end()) return found->second;
     // Its pixmaps go with the application object that made them.
     if (icons.empty()) qAddPostRoutine(ForgetBuilt);
-    return icons.emplace(picture, QApplication::style()->standardIcon(picture)).first->second;
+    return icons.emplace(picture, StylesOwnIcon(picture)).first->second;
 }
 
 // Stands for the standard icon and builds it at the first question only its pictures answer.

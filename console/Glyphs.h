@@ -7,4 +7,5 @@
 // The style's standard icon for `picture`, read only when a button first paints it, and then
 // once per process: building one reads and decodes its images at every size, which made up
 // nearly half of the main window's construction when every button built its own at once.
+// The pictures are the style's own, whatever icon theme the desktop has.
 QIcon StandardGlyph(QStyle::StandardPixmap picture);

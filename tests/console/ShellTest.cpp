@@ -1,15 +1,19 @@
 // The main window's frame, start-up by the number of readers, the About window, the Select
 // Reader dialog, the Card Tracking window and the ways of leaving.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "Glyphs.h"
 #include "RecordedConsole.h"
 
 namespace {
@@ -50,6 +54,42 @@ TEST_F(ConsoleTest, BitmapButtonsShowTheirStandardPictures) {
                       expected.actualSize(QSize(size, size)));
         }
     }
+}
+
+// The pictures are the style's own even where the desktop's icon theme has a picture of the
+// same name (the style would otherwise take the theme's).
+TEST(StandardGlyphs, AreTheStylesOwnWhateverTheIconTheme) {
+    // A picture no window of the console uses, so that it is built here, with the theme set.
+    constexpr QStyle::StandardPixmap picture = QStyle::SP_DialogSaveButton;
+    const QImage own = QApplication::style()->standardIcon(picture).pixmap(16).toImage();
+    ASSERT_FALSE(own.isNull());
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QDir root(folder.path());
+    ASSERT_TRUE(root.mkpath("bench-test/16x16/actions"));
+    QFile index(root.filePath("bench-test/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(
+        "[Icon Theme]\nName=bench-test\nDirectories=16x16/actions\n\n"
+        "[16x16/actions]\nSize=16\nType=Fixed\n");
+    index.close();
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(root.filePath("bench-test/16x16/actions/document-save.png")));
+
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({folder.path()});
+    QIcon::setThemeName("bench-test");
+    const QImage themes = QApplication::style()->standardIcon(picture).pixmap(16).toImage();
+    const QImage shown = StandardGlyph(picture).pixmap(16).toImage();
+    QIcon::setThemeName(theme);
+    QIcon::setThemeSearchPaths(paths);
+
+    // The theme is in effect for the style itself, so the check below can fail.
+    ASSERT_EQ(themes.convertToFormat(QImage::Format_ARGB32), red);
+    EXPECT_EQ(shown, own);
 }
 
 TEST_F(ConsoleTest, FrameHasItsButtonsPagesMenuAndTimers) {
