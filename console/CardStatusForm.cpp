@@ -35,10 +35,10 @@ TCardStatusDlg::TCardStatusDlg() : TForm("CardStatusDlg") {
 
     ImgInsertCard = new TImage(this, "ImgInsertCard");
     ImgInsertCard->setGeometry(0, 0, PictureWidth, PictureHeight);
-    ImgInsertCard->SetPicture(DrawCardPicture("Please Insert", "The Card"));
+    ImgInsertCard->SetPicture([] { return DrawCardPicture("Please Insert", "The Card"); });
     ImgEjectCard = new TImage(this, "ImgEjectCard");
     ImgEjectCard->setGeometry(0, 0, PictureWidth, PictureHeight);
-    ImgEjectCard->SetPicture(DrawCardPicture("Please Remove", "The Card"));
+    ImgEjectCard->SetPicture([] { return DrawCardPicture("Please Remove", "The Card"); });
 
     CenterOnScreen();
 }

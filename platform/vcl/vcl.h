@@ -320,8 +320,23 @@ class TImage : public QLabel {
   public:
     TImage(QWidget* parent, const QString& name);
     void SetPicture(const QPixmap& picture);
+    // The picture that `draw` makes, drawn when it is first needed: when the image is first
+    // shown (or painted), or its picture or size is asked for. A window hidden at start-up so
+    // draws none of its pictures until it shows them.
+    void SetPicture(std::function<QPixmap()> draw);
+    // The picture, drawn first if it is still to be drawn (QLabel's own does not draw it).
+    QPixmap pixmap() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     // Off (the default): the picture at its natural size from the top left corner.
     void SetStretch(bool stretch) { setScaledContents(stretch); }
+
+  protected:
+    bool event(QEvent* event) override;
+
+  private:
+    void DrawPicture() const;
+    mutable std::function<QPixmap()> draw_;
 };
 
 class TRadioGroup : public QGroupBox {

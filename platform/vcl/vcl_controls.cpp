@@ -80,7 +80,43 @@ TImage::TImage(QWidget* parent, const QString& name) : QLabel(parent) {
 }
 
 void TImage::SetPicture(const QPixmap& picture) {
+    draw_ = nullptr;
     setPixmap(picture);
+}
+
+void TImage::SetPicture(std::function<QPixmap()> draw) {
+    draw_ = std::move(draw);
+    setPixmap(QPixmap());
+    if (isVisible()) DrawPicture();
+}
+
+void TImage::DrawPicture() const {
+    if (!draw_) return;
+    const std::function<QPixmap()> draw = std::move(draw_);
+    draw_ = nullptr;
+    // Reading the picture is no change of it, whenever it is drawn.
+    const_cast<TImage*>(this)->setPixmap(draw());
+}
+
+QPixmap TImage::pixmap() const {
+    DrawPicture();
+    return QLabel::pixmap();
+}
+
+QSize TImage::sizeHint() const {
+    DrawPicture();
+    return QLabel::sizeHint();
+}
+
+QSize TImage::minimumSizeHint() const {
+    DrawPicture();
+    return QLabel::minimumSizeHint();
+}
+
+bool TImage::event(QEvent* event) {
+    // Shown, or painted without a show of its own (a grab of a hidden window).
+    if (event->type() == QEvent::Show || event->type() == QEvent::Paint) DrawPicture();
+    return QLabel::event(event);
 }
 
 TRadioGroup::TRadioGroup(QWidget* parent, const QString& name, const QString& caption)

@@ -266,6 +266,83 @@ TEST(Controls, ObjectNamesColoursAndPictures) {
     EXPECT_TRUE(image.hasScaledContents());
 }
 
+// A picture given as its drawing is drawn once, when first needed: not while its window is
+// built, polished or hidden; at the window's first show, complete in its first paint; or at the
+// first read of its picture or size, before any show.
+TEST(Image, DrawsAPictureWhenFirstNeeded) {
+    QPixmap blue(329, 155);
+    blue.fill(Qt::blue);
+    enum class Need { Show, Picture, Size };
+    for (Need need : {Need::Show, Need::Picture, Need::Size}) {
+        SCOPED_TRACE(static_cast<int>(need));
+        TForm form("CardStatusDlg");
+        form.SetClientSize(321, 128);
+        TImage image(&form, "ImgInsertCard");
+        image.setGeometry(0, 0, 329, 155);
+        int draws = 0;
+        image.SetPicture([&] {
+            ++draws;
+            return blue;
+        });
+        form.ensurePolished();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(draws, 0);
+        switch (need) {
+            case Need::Show: {
+                form.Show();
+                EXPECT_EQ(draws, 1);
+                const QImage shown = image.grab().toImage();
+                EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::blue));
+                EXPECT_EQ(shown.pixelColor(320, 120), QColor(Qt::blue));
+                break;
+            }
+            case Need::Picture:
+                EXPECT_EQ(image.pixmap().toImage(), blue.toImage());
+                break;
+            case Need::Size:
+                EXPECT_EQ(image.sizeHint(), QSize(329, 155));
+                break;
+        }
+        EXPECT_EQ(draws, 1);
+        form.Hide();
+        form.Show();
+        EXPECT_EQ(image.pixmap().toImage(), blue.toImage());
+        EXPECT_EQ(draws, 1);
+    }
+}
+
+// A picture set while the image is on the screen is drawn at once; a plain picture set after a
+// drawing replaces it, and the drawing is never run.
+TEST(Image, PictureSetOnTheScreenOrReplacedFirst) {
+    TForm form("CardStatusDlg");
+    TImage image(&form, "ImgEjectCard");
+    image.setGeometry(0, 0, 40, 20);
+    form.Show();
+    int draws = 0;
+    QPixmap red(40, 20);
+    red.fill(Qt::red);
+    image.SetPicture([&] {
+        ++draws;
+        return red;
+    });
+    EXPECT_EQ(draws, 1);
+    // In the label itself, not only behind the image's own accessor.
+    EXPECT_EQ(static_cast<QLabel&>(image).pixmap().size(), QSize(40, 20));
+
+    TImage later(&form, "ImgInsertCard");
+    later.hide();
+    later.SetPicture([&] {
+        ++draws;
+        return red;
+    });
+    QPixmap green(10, 10);
+    green.fill(Qt::green);
+    later.SetPicture(green);
+    later.show();
+    EXPECT_EQ(later.pixmap().toImage(), green.toImage());
+    EXPECT_EQ(draws, 1);
+}
+
 TEST(Timer, StartsDisabledAndFiresOnTheWindowThread) {
     TForm form("MainForm");
     TTimer timer(&form, "ConnectTimer");
