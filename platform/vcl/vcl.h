@@ -199,7 +199,9 @@ class TForm : public QWidget {
 
 // A push button. Enter and Space press it while it has the focus. Marked as a default button
 // (setDefault) or a cancel button (SetCancel), it takes Enter or Escape for the controls of
-// its parent container (see TForm).
+// its parent container (see TForm). Once it is first shown, its picture is made at the next
+// turn of the event loop, before its window's first paint where the window system has not
+// exposed the window yet.
 class TBitBtn : public QPushButton {
   public:
     TBitBtn(QWidget* parent, const QString& name, const QString& caption);
@@ -213,9 +215,11 @@ class TBitBtn : public QPushButton {
 
   protected:
     void keyPressEvent(class QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     bool cancel_ = false;
+    bool picturePrepared_ = false;
 };
 
 // A one-line edit without an edit mask. Its change event runs on every change of the text,

@@ -28,6 +28,18 @@ void TBitBtn::keyPressEvent(QKeyEvent* event) {
     QPushButton::keyPressEvent(event);
 }
 
+bool TBitBtn::event(QEvent* event) {
+    if (event->type() == QEvent::Show && !picturePrepared_ && !icon().isNull()) {
+        picturePrepared_ = true;
+        // A picture built on demand (the style's standard ones) costs its first paint some
+        // time; the window system takes a while to expose a window just shown, and the loop
+        // waits for it with nothing else to do.
+        QMetaObject::invokeMethod(
+            this, [this] { icon().pixmap(iconSize()); }, Qt::QueuedConnection);
+    }
+    return QPushButton::event(event);
+}
+
 void TBitBtn::SetBold(bool bold) {
     QFont f = font();
     f.setBold(bold);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QIconEngine>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
@@ -341,6 +342,50 @@ TEST(Image, PictureSetOnTheScreenOrReplacedFirst) {
     later.show();
     EXPECT_EQ(later.pixmap().toImage(), green.toImage());
     EXPECT_EQ(draws, 1);
+}
+
+// Counts the pictures asked of it.
+class CountingIconEngine : public QIconEngine {
+  public:
+    explicit CountingIconEngine(int* asks) : asks_(asks) {}
+    void paint(QPainter*, const QRect&, QIcon::Mode, QIcon::State) override {}
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        ++*asks_;
+        QPixmap picture(size);
+        picture.fill(Qt::green);
+        return picture;
+    }
+    QIconEngine* clone() const override { return new CountingIconEngine(asks_); }
+
+  private:
+    int* asks_;
+};
+
+// A button's picture is asked for at its size once, at the loop's next turn after the button
+// is first shown, not while it is being shown; a hidden button's is not asked for.
+TEST(BitmapButton, PreparesItsPictureAfterItsFirstShow) {
+    TForm form("MainForm");
+    int shownAsks = 0;
+    int hiddenAsks = 0;
+    TBitBtn shown(&form, "ConnectBtn", "&Connect");
+    shown.setIcon(QIcon(new CountingIconEngine(&shownAsks)));
+    TBitBtn hidden(&form, "DisconnectButton", "&Disconnect");
+    hidden.setIcon(QIcon(new CountingIconEngine(&hiddenAsks)));
+    hidden.hide();
+    TBitBtn plain(&form, "ExitButton", "E&xit");  // no picture: nothing to prepare
+
+    form.Show();
+    EXPECT_EQ(shownAsks, 0);
+    QCoreApplication::sendPostedEvents(&shown, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(&hidden, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(&plain, QEvent::MetaCall);
+    EXPECT_EQ(shownAsks, 1);
+    EXPECT_EQ(hiddenAsks, 0);
+
+    form.Hide();
+    form.Show();
+    QCoreApplication::sendPostedEvents(&shown, QEvent::MetaCall);
+    EXPECT_EQ(shownAsks, 1);
 }
 
 TEST(Timer, StartsDisabledAndFiresOnTheWindowThread) {
