@@ -4,7 +4,7 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include "vcl.h"
+#include "vcl_internal.h"
 
 TApplication* Application = nullptr;
 
@@ -36,6 +36,7 @@ TApplication::TApplication(int& argc, char** argv) {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         app_ = existing;
     } else {
+        vcl_detail::SkipUnreachableSessionBus();
         // The first text a window measures waits for fontconfig to read its configuration
         // (some 8 ms); read it while the display connection is being set up instead.
         std::thread fonts([] { FcInit(); });
