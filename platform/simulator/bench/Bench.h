@@ -95,8 +95,7 @@ class SIMULATOR_API Bench {
     bool WaitForChange(uint64_t seen,
                        std::optional<std::chrono::steady_clock::time_point> deadline) const;
 
-    // The simulated drivers, once Start() registered them; null where the bench is built
-    // without them.
+    // The simulated drivers, once Start() registered them; null before.
     MsrDriver* Msr();
     SamDriver* Sam();
 
