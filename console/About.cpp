@@ -1,13 +1,6 @@
 #include "About.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 TFrmAbout* FrmAbout = nullptr;
-
-int CentredOrigin(int screen, int window) {
-    return (screen - window) / 2;
-}
 
 TFrmAbout::TFrmAbout() : TForm("FrmAbout") {
     SetCaption("About...");
@@ -43,11 +36,8 @@ TFrmAbout::TFrmAbout() : TForm("FrmAbout") {
 }
 
 void TFrmAbout::FormCreate() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return;
-    const QRect area = screen->geometry();
-    const QRect outer = frameGeometry();
-    move(CentredOrigin(area.width(), outer.width()), CentredOrigin(area.height(), outer.height()));
+    // With its outer size: centred again once its frame is known.
+    CenterOnScreen();
 }
 
 void TFrmAbout::OKButtonClick() {

@@ -16,8 +16,4 @@ class TFrmAbout : public TForm {
     TBitBtn* OKButton = nullptr;
 };
 
-// Where a window of `window` pixels starts so that it is centred on `screen` pixels:
-// a signed division truncated toward zero, negative when the window is wider.
-int CentredOrigin(int screen, int window);
-
 extern TFrmAbout* FrmAbout;

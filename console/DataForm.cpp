@@ -372,6 +372,15 @@ bool TMemDataDlg::LengthOf(int32_t* length) const {
     return true;
 }
 
+// An address text that is neither empty nor plain decimal digits ("+200", "12x") would leave
+// the address stored before in place, and the command would work where the user did not ask.
+bool TMemDataDlg::AddressAccepted() const {
+    int32_t address = 0;
+    if (AddrEdit->Text().isEmpty() || DecimalOf(AddrEdit, &address)) return true;
+    ShowBox("Starting Address Input Error!");
+    return false;
+}
+
 bool TMemDataDlg::StoreData() {
     int32_t length = 0;
     if (!LengthOf(&length)) return false;
@@ -380,6 +389,7 @@ bool TMemDataDlg::StoreData() {
         ShowBox("DATA Bytes are not enough!");
         return false;
     }
+    if (!AddressAccepted()) return false;
     StoreStartAddress();
     MainForm->MemData.assign(static_cast<size_t>(length), 0);
     MainForm->MemDataLen = static_cast<uint32_t>(length);
@@ -394,7 +404,7 @@ bool TMemDataDlg::StoreData() {
 
 bool TMemDataDlg::StoreReadLength() {
     int32_t length = 0;
-    if (!LengthOf(&length)) return false;
+    if (!LengthOf(&length) || !AddressAccepted()) return false;
     StoreStartAddress();
     MainForm->MemReadLen = static_cast<uint32_t>(length);
     return true;

@@ -86,6 +86,7 @@ class TMemDataDlg : public TForm {
     std::array<QWidget*, 6> I2CControls() const;
     bool StoreI2CBytes();
     bool LengthOf(int32_t* length) const;
+    bool AddressAccepted() const;
     bool StoreData();
     bool StoreReadLength();
 

@@ -61,7 +61,7 @@ TMainForm::TMainForm() : TForm("MainForm") {
     SetCaption("QV/Vantu PC/SC Series Smart Card Reader Testing Program v4.0");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    resize(808, 520);
+    SetOuterSize(808, 520);
 
     CreateMenu();
     CreateButtonBar();

@@ -54,6 +54,7 @@ void CreateSamComponents(M& form) {
     form.SAMConnectBtn = MakeButton(page, "SAMConnectBtn", "Connect S&AM", 12, 8);
     form.SAMConnectBtn->setDefault(true);
     form.SAMDisconnectBtn = MakeButton(page, "SAMDisconnectBtn", "Disconnect SA&M", 152, 8);
+    form.SAMDisconnectBtn->SetCancel(true);
     form.LblSAMProtocol = new TLabel(page, "LblSAMProtocol", "Protocol :");
     form.LblSAMProtocol->setGeometry(300, 16, 200, 20);
 

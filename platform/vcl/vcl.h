@@ -122,6 +122,10 @@ void PresentException(const std::exception& error);
 
 // ---- Components ----
 
+// Where a window of `window` pixels starts so that it is centred on `screen` pixels: a signed
+// division truncated toward zero, negative when the window is wider.
+int CentredOrigin(int screen, int window);
+
 // A form is a top-level window without a Qt parent, so disabling one form never disables
 // another. Its hide event runs however it is hidden, by the program or by its close box.
 class TForm : public QWidget {
@@ -130,6 +134,12 @@ class TForm : public QWidget {
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
     QString Caption() const { return windowTitle(); }
     void SetClientSize(int width, int height);
+    // The size with the window's frame. The frame is known once the window is shown under a
+    // window manager, and the client area is fitted to it then; until then, and without a
+    // window manager, the frame is the client area.
+    void SetOuterSize(int width, int height);
+    // Centres the outer size on the primary screen. A form centred before its frame is known
+    // is centred again with its frame once it is, unless it was moved in between.
     void CenterOnScreen();
     void Show();  // no modal loop
     void Hide();
@@ -141,9 +151,13 @@ class TForm : public QWidget {
     int ShowModal();
     void SetModalResult(int result);
     int ModalResult() const { return modalResult_; }
-    // Enter presses the default button, Escape the cancel button.
+    // The form's own default (Enter) and cancel (Escape) buttons. A focused button takes
+    // Enter itself; with the focus on another control that lets the key pass, Enter presses a
+    // visible, enabled default button and Escape a cancel button. The marks of the container
+    // nearest the focused control count first (a page's own before the form's); of several
+    // on one container, the first after the focused control in tab order.
     void SetDefaultButton(QPushButton* button);
-    void SetCancelButton(QPushButton* button) { cancelButton_ = button; }
+    void SetCancelButton(QPushButton* button);
 
     TNotifyEvent OnShow, OnHide, OnActivate;
     // The close box (or close()); the form then hides, and the main form's close ends the run.
@@ -161,10 +175,24 @@ class TForm : public QWidget {
     bool inModalLoop_ = false;
     QEventLoop* modalLoop_ = nullptr;
     bool changingFlags_ = false;  // re-showing after a window flag change is no show/hide
+    // The button that Enter (or Escape) presses with the focus where it is, if any.
+    QPushButton* MarkedButtonFor(bool escape);
+    void MoveCentred(QSize outer);
+    // Once, when the frame first shows: the outer size and the centring with it.
+    void FitToFrame();
+    QSize outerSize_;  // invalid: the client size was given
+    bool frameSeen_ = false;
+    bool fitQueued_ = false;
+    bool centred_ = false;
+    QSize centredOuter_;
+    QPoint centredAt_;
     QPointer<QPushButton> defaultButton_;
     QPointer<QPushButton> cancelButton_;
 };
 
+// A push button. Enter and Space press it while it has the focus. Marked as a default button
+// (setDefault) or a cancel button (SetCancel), it takes Enter or Escape for the controls of
+// its parent container (see TForm).
 class TBitBtn : public QPushButton {
   public:
     TBitBtn(QWidget* parent, const QString& name, const QString& caption);
@@ -172,7 +200,15 @@ class TBitBtn : public QPushButton {
     void SetCaption(const QString& caption) { setText(caption); }
     void SetHint(const QString& hint) { setToolTip(hint); }
     void SetBold(bool bold);
+    void SetCancel(bool cancel) { cancel_ = cancel; }
+    bool Cancel() const { return cancel_; }
     TNotifyEvent OnClick;
+
+  protected:
+    void keyPressEvent(class QKeyEvent* event) override;
+
+  private:
+    bool cancel_ = false;
 };
 
 // A one-line edit without an edit mask. Its change event runs on every change of the text,
@@ -213,7 +249,8 @@ class TMaskEdit : public QLineEdit {
 };
 
 // A log panel: appends whole lines and reads them back exactly, empty lines and lines of
-// blanks included. Keeps every line until Clear.
+// blanks included. Keeps every line until Clear. The user may type into it; Tab moves the
+// focus on and Enter starts a new line.
 class TMemo : public QPlainTextEdit {
   public:
     TMemo(QWidget* parent, const QString& name);
@@ -231,6 +268,7 @@ class TMemo : public QPlainTextEdit {
     bool appending_ = false;
 };
 
+// Shows its caption as plain text, never as markup.
 class TLabel : public QLabel {
   public:
     TLabel(QWidget* parent, const QString& name, const QString& caption);
@@ -298,6 +336,7 @@ class TPageControl : public QTabWidget {
 };
 
 // The tick is the program's: choosing the item runs OnClick and leaves the tick as it was.
+// An item carries a tick (and its check box) once the program sets it, ticked or not.
 class TMenuItem {
   public:
     TMenuItem(QMenu* menu, const QString& name, const QString& caption);

@@ -1,5 +1,6 @@
 // The thin controls: buttons, labels, panels, images and the radio group.
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -16,15 +17,28 @@ TBitBtn::~TBitBtn() {
     disconnect(this, nullptr, this, nullptr);
 }
 
+void TBitBtn::keyPressEvent(QKeyEvent* event) {
+    // Outside a dialog Qt lets Enter pass a plain button on to the form, which would press
+    // its default button instead of this one.
+    if (vcl_detail::DialogKeyOf(*event) == vcl_detail::DialogKey::Enter) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
 void TBitBtn::SetBold(bool bold) {
     QFont f = font();
     f.setBold(bold);
     setFont(f);
 }
 
-TLabel::TLabel(QWidget* parent, const QString& name, const QString& caption)
-    : QLabel(caption, parent) {
+TLabel::TLabel(QWidget* parent, const QString& name, const QString& caption) : QLabel(parent) {
     setObjectName(name);
+    // A caption is shown as it stands: reader names come from the readers themselves.
+    setTextFormat(Qt::PlainText);
+    setText(caption);
 }
 
 void TLabel::SetColors(TColor text, TColor background) {
@@ -61,6 +75,7 @@ void TPanel::SetColor(TColor background) {
 
 TImage::TImage(QWidget* parent, const QString& name) : QLabel(parent) {
     setObjectName(name);
+    setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 

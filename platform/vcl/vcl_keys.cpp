@@ -1,4 +1,5 @@
-// Qt keys to VCL virtual key codes.
+// Qt keys as the VCL sees them: virtual key codes, and Enter and Escape as dialog keys.
+#include <QKeyEvent>
 #include <array>
 
 #include "vcl_internal.h"
@@ -28,6 +29,19 @@ constexpr std::array<KeyRow, 34> kKeys{{
 }  // namespace
 
 namespace vcl_detail {
+
+DialogKey DialogKeyOf(const QKeyEvent& event) {
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return DialogKey::None;
+    switch (event.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return DialogKey::Enter;
+        case Qt::Key_Escape:
+            return DialogKey::Escape;
+        default:
+            return DialogKey::None;
+    }
+}
 
 uint16_t VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) {

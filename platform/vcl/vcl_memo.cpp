@@ -9,6 +9,8 @@
 TMemo::TMemo(QWidget* parent, const QString& name) : QPlainTextEdit(parent) {
     setObjectName(name);
     setMaximumBlockCount(0);  // a log panel keeps every line until Clear
+    // Tab and Shift+Tab move the focus on, as a memo without WantTabs does.
+    setTabChangesFocus(true);
     // The user may type into the panel too; the count follows the document then. An empty
     // document is no line, except right after Append("").
     connect(document(), &QTextDocument::contentsChanged, this, [this] {

@@ -7,7 +7,6 @@
 TMenuItem::TMenuItem(QMenu* menu, const QString& name, const QString& caption)
     : action_(menu->addAction(caption)) {
     action_->setObjectName(name);
-    action_->setCheckable(true);
     triggered_ = QObject::connect(action_, &QAction::triggered, action_, [this] {
         // Qt flips the tick of a checkable action; the handler decides it here.
         action_->setChecked(checked_);
@@ -21,7 +20,10 @@ TMenuItem::~TMenuItem() {
 
 void TMenuItem::SetChecked(bool checked) {
     checked_ = checked;
-    if (action_) action_->setChecked(checked);
+    if (!action_) return;
+    // Only an item the program ticks shows a check box; the others show none.
+    action_->setCheckable(true);
+    action_->setChecked(checked);
 }
 
 void TMenuItem::Click() {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QTest>
 #include <new>
 
 #include "StartUp.h"
@@ -17,6 +18,23 @@
 #include "ZeroAlloc.h"
 #include "ZorForm.h"
 #include "vcl.h"
+
+// Makes `window` the active window, as the user's click on it would.
+inline void ActivateWindow(QWidget* window) {
+    window->activateWindow();
+    // The offscreen platform keeps a hidden window as its focus window and announces no
+    // activation when it is shown again.
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << window->objectName().toStdString();
+}
+
+// A key as the window system delivers it: to the focused widget of the active window.
+inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_EQ(focus->window(), QApplication::activeWindow());
+    QTest::keyClick(focus, key, modifiers);
+}
 
 // The five windows and the recording presenter, over whatever card library is linked.
 class WindowsTest : public ::testing::Test {

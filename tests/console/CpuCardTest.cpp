@@ -283,6 +283,46 @@ TEST_F(CpuCardTest, SendIsIgnoredWhileBusy) {
     EXPECT_EQ(cwrec::CallsOf(153).size(), 1u);
 }
 
+// Enter on the focused Send sends; in a field it presses the window's default button,
+// Connect, and Escape its cancel button, Disconnect.
+TEST_F(CpuCardTest, EnterGoesToTheFocusedButtonElseToTheDefault) {
+    Activate();
+    SetFields({"00", "84", "00", "00", "08"});
+    MainForm->SCardSend->setFocus(Qt::TabFocusReason);
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(Sent(), (std::vector<uint8_t>{0x00, 0x84, 0x00, 0x00, 0x08}));
+    EXPECT_TRUE(cwrec::CallsOf(144).empty());
+    EXPECT_EQ(MainForm->CardConnected, 0);
+
+    cwrec::SetCardIn(true);
+    cwrec::ClearCalls();
+    MainForm->DATA->setFocus(Qt::TabFocusReason);
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(cwrec::CallsOf(144).size(), 1u);
+    EXPECT_TRUE(cwrec::CallsOf(153).empty());
+    EXPECT_EQ(MainForm->CardConnected, 1);
+    PressKey(Qt::Key_Escape);
+    EXPECT_EQ(cwrec::CallsOf(147).size(), 1u);
+    EXPECT_EQ(MainForm->CardConnected, 0);
+}
+
+// Tab through the end of the page: Le, Send, the log panel, Clear; Shift+Tab back.
+TEST_F(CpuCardTest, TabRunsFromLeToClearAndBack) {
+    Activate();
+    QWidget* const order[] = {MainForm->Le, MainForm->SCardSend, MainForm->ScardRespon,
+                              MainForm->ScardClear};
+    MainForm->Le->setFocus(Qt::TabFocusReason);
+    for (size_t i = 1; i < std::size(order); ++i) {
+        PressKey(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+    }
+    for (size_t i = std::size(order) - 1; i > 0; --i) {
+        PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), order[i - 1]) << i;
+    }
+    EXPECT_TRUE(Lines().isEmpty());  // no tab typed into the log
+}
+
 TEST_F(CpuCardTest, ClearEmptiesTheLog) {
     Log()->Append("x");
     MainForm->ScardClear->click();

@@ -472,6 +472,54 @@ TEST_F(DataFormTest, RefusedOkKeepsWhatItStoredBefore) {
     EXPECT_TRUE(cwrec::Calls().empty());
 }
 
+// An address that is not plain digits is refused, so that no command works at the address
+// stored before; the message comes where the address is taken, after the length and the
+// count of the data.
+TEST_F(DataFormTest, OkRefusesAnAddressThatIsNotPlainDigits) {
+    struct Command {
+        const char* button;
+        Input in;  // the address is the case's
+    };
+    const Command commands[] = {
+        {"SLE4442WriteM", {"", "2", "12AB"}},
+        {"SLE4404EraseM", {"", "1"}},
+        {"SLe4436Reload", {"", ""}},
+        {"SLE4442ReadM", {"", "1"}},
+        {"I2CWriteM", {"", "1", "12", "A0", "00", "01"}},
+    };
+    for (const char* address : {"+20", "+0", "-0", "12x", " 5"}) {
+        for (Command c : commands) {
+            SCOPED_TRACE(std::string(c.button) + " '" + address + "'");
+            MainForm->MemStartAddr = 7;
+            c.in.addr = address;
+            Run(c.button, c.in);
+            ASSERT_FALSE(boxes.boxes.empty());
+            EXPECT_EQ(boxes.boxes.back().text, "Starting Address Input Error!");
+            EXPECT_EQ(boxes.boxes.back().caption, QString());
+            EXPECT_TRUE(Dlg()->isVisible());
+            EXPECT_FALSE(MainForm->isEnabled());
+            EXPECT_EQ(Dlg()->AddrEdit->Text(), address);
+            EXPECT_EQ(MainForm->MemStartAddr, 7u);
+            EXPECT_TRUE(MainForm->MemData.empty());
+            EXPECT_TRUE(cwrec::Calls().empty());
+            Dlg()->BitBtn2->click();
+            boxes.Clear();
+        }
+    }
+
+    // A bad length is still reported first.
+    Run("SLE4442WriteM", {"+20", "2x", "12AB"});
+    EXPECT_EQ(boxes.boxes.back().text, "DATA Length Input Error!");
+    Dlg()->BitBtn2->click();
+
+    // An empty address still runs at the address stored before, and the log says which.
+    Run("SLE4442WriteM", {"", "1", "5A"});
+    EXPECT_FALSE(Dlg()->isVisible());
+    ASSERT_EQ(cwrec::CallsOf(2).size(), 1u);
+    EXPECT_EQ(cwrec::CallsOf(2)[0].args[2], 7u);
+    EXPECT_TRUE(LinesOf("SLE4442Respon").contains("     Starting Address : 0x007"));
+}
+
 // A length that is no decimal number leaves the data field and OK as they were.
 TEST_F(DataFormTest, NonDecimalLengthChangesNoEnabledState) {
     Open("SLE4442WriteM");
@@ -580,6 +628,45 @@ TEST_F(DataFormTest, EnterActsAsOk) {
     EXPECT_FALSE(Dlg()->isVisible());
     EXPECT_EQ(MainForm->MemData, std::vector<uint8_t>{0x5A});
     EXPECT_EQ(cwrec::Ordinals(), std::vector<int>{2});
+}
+
+// Keys on the dialog's focused control, as the user presses them: Enter on Cancel cancels,
+// Enter in a field or on OK runs the command.
+TEST_F(DataFormTest, KeysActOnTheFocusedControl) {
+    struct Case {
+        const char* what;
+        TMaskEdit* TMemDataDlg::*field;  // null: a button
+        TBitBtn* TMemDataDlg::*button;
+        Qt::Key key;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"Enter on Cancel", nullptr, &TMemDataDlg::BitBtn2, Qt::Key_Return, false},
+        {"Space on Cancel", nullptr, &TMemDataDlg::BitBtn2, Qt::Key_Space, false},
+        {"Escape on OK", nullptr, &TMemDataDlg::BitBtn1, Qt::Key_Escape, false},
+        {"Escape in the data", &TMemDataDlg::DataEdit, nullptr, Qt::Key_Escape, false},
+        {"Enter on OK", nullptr, &TMemDataDlg::BitBtn1, Qt::Key_Return, true},
+        {"Enter in the address", &TMemDataDlg::AddrEdit, nullptr, Qt::Key_Return, true},
+        {"Enter in the data", &TMemDataDlg::DataEdit, nullptr, Qt::Key_Return, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainForm->MemStartAddr = 0;
+        MainForm->MemData.clear();
+        cwrec::ClearCalls();
+        Open("SLE4442WriteM");
+        Dlg()->AddrEdit->SetText("9");
+        Dlg()->DataLenEdit->SetText("1");
+        Dlg()->DataEdit->SetText("5A");
+        ActivateWindow(Dlg());
+        QWidget* focus = c.field ? static_cast<QWidget*>(Dlg()->*c.field) : Dlg()->*c.button;
+        focus->setFocus(Qt::TabFocusReason);
+        PressKey(c.key);
+        EXPECT_FALSE(Dlg()->isVisible());
+        EXPECT_TRUE(MainForm->isEnabled());
+        EXPECT_EQ(MainForm->MemStartAddr, c.runs ? 9u : 0u);
+        EXPECT_EQ(cwrec::Ordinals(), c.runs ? std::vector<int>{2} : std::vector<int>{});
+    }
 }
 
 TEST_F(DataFormTest, ByteCountFollowsTheDataText) {

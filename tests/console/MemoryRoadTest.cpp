@@ -1,5 +1,7 @@
 // The whole road of each memory-card family: the real card library on the virtual bench,
 // a card inserted, connected as "Memory Card", its code verified, written and read back.
+#include <QTest>
+
 #include "Bench.h"
 #include "MemoryTestSupport.h"
 
@@ -147,6 +149,44 @@ TEST_F(MemoryRoad, InsertConnectVerifyWriteAndReadBack) {
         SetUp();
         boxes.Clear();
     }
+}
+
+// Typed as the user types: the field's text replaced, one key at a time.
+void TypeInto(TMaskEdit* field, const QString& text) {
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
+// "+200" typed as the address of a write: OK refuses it, and the card's memory is untouched
+// where the write before it had put its data, and at 200.
+TEST_F(MemoryRoad, AWriteToASignedAddressWritesNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartWithCard("SLE4442"));
+    RunAsUser("SLE4442Verify", {"0", "", "FFFFFF"});
+    RunAsUser("SLE4442WriteM", {"64", "4", "DEADBEEF"});
+    const auto readBack = [](const char* address) {
+        RunAsUser("SLE4442ReadM", {address, "4"});
+        const QStringList lines = LinesOf("SLE4442Respon");
+        return lines.value(lines.size() - 2);  // the data row before the closing line
+    };
+    EXPECT_EQ(readBack("64"), "DE AD BE EF ");
+    const QString at200 = readBack("200");
+    boxes.Clear();
+
+    OpenMemoryDialog("SLE4442WriteM");
+    ActivateWindow(MemDataDlg);
+    TypeInto(MemDataDlg->AddrEdit, "+200");
+    TypeInto(MemDataDlg->DataLenEdit, "4");
+    TypeInto(MemDataDlg->DataEdit, "00000000");
+    ASSERT_EQ(MemDataDlg->AddrEdit->Text(), "+200");
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(boxes.Texts().last(), "Starting Address Input Error!");
+    EXPECT_TRUE(MemDataDlg->isVisible());
+    PressKey(Qt::Key_Escape);
+    EXPECT_FALSE(MemDataDlg->isVisible());
+
+    EXPECT_EQ(readBack("64"), "DE AD BE EF ");
+    EXPECT_EQ(readBack("200"), at200);
 }
 
 // Without its code the card refuses the write, and the console reports the library's code.

@@ -494,6 +494,36 @@ TEST_F(SamPageTest, DisconnectHidesTheSetWhateverTheCode) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// The page's own marks: Enter in any APDU field presses the page's next default button,
+// Send, and Escape the page's cancel button, Disconnect SAM; the card is left alone.
+TEST_F(SamPageTest, EnterInAnApduFieldSendsAndEscapeDisconnectsTheSam) {
+    EXPECT_TRUE(MainForm->SAMDisconnectBtn->Cancel());
+    ShowSamPage();
+    ConnectSam(SCARD_PROTOCOL_T1);
+    SetSamFields({"00", "84", "00", "00", "", "", "08"});
+    cwrec::SetCardIn(true);
+    cwrec::ClearCalls();
+    TMaskEdit* const fields[] = {MainForm->SAMCLA, MainForm->SAMINS, MainForm->SAMP1,
+                                 MainForm->SAMP2,  MainForm->SAMLc,  MainForm->SAMData,
+                                 MainForm->SAMLe};
+    size_t sent = 0;
+    for (TMaskEdit* field : fields) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        field->setFocus(Qt::TabFocusReason);
+        PressKey(Qt::Key_Return);
+        ASSERT_EQ(Transmits().size(), ++sent);
+        EXPECT_EQ(sam->commands.back(), (std::vector<uint8_t>{0x00, 0x84, 0x00, 0x00, 0x08}));
+    }
+    EXPECT_FALSE(SamLines().contains("Connect SAM0 Success"));
+    EXPECT_TRUE(cwrec::Calls().empty());  // neither Connect nor Disconnect of the card
+
+    MainForm->SAMData->setFocus(Qt::TabFocusReason);
+    PressKey(Qt::Key_Escape);
+    EXPECT_EQ(SamLines().mid(SamLines().size() - 2), (QStringList{"Disconnect SAM0 Success", ""}));
+    ExpectSetHidden();
+    EXPECT_TRUE(cwrec::Calls().empty());
+}
+
 TEST_F(SamPageTest, ClearEmptiesTheLog) {
     SamLog()->Append("x");
     SamLog()->Append("");

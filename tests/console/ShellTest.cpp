@@ -1,6 +1,9 @@
 // The main window's frame, start-up by the number of readers, the About window, the Select
 // Reader dialog, the Card Tracking window and the ways of leaving.
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -13,7 +16,7 @@ using cwrec::script;
 TEST_F(ConsoleTest, FrameHasItsButtonsPagesMenuAndTimers) {
     Start();
     EXPECT_EQ(MainForm->Caption(), "QV/Vantu PC/SC Series Smart Card Reader Testing Program v4.0");
-    EXPECT_EQ(MainForm->size(), QSize(808, 520));
+    EXPECT_EQ(MainForm->size(), QSize(808, 520));  // before its frame is known
     EXPECT_FALSE(MainForm->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(MainForm->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(MainForm->Visible());
@@ -78,6 +81,10 @@ TEST_F(ConsoleTest, FrameHasItsButtonsPagesMenuAndTimers) {
     EXPECT_EQ(MainForm->AutoConnect->Action()->text(), "Auto Connect");
     EXPECT_EQ(MainForm->ExitItem->Action()->text(), "Exit");
     EXPECT_EQ(MainForm->AboutItem->Action()->text(), "About");
+    // Only Auto Connect carries a tick.
+    EXPECT_TRUE(MainForm->AutoConnect->Action()->isCheckable());
+    EXPECT_FALSE(MainForm->ExitItem->Action()->isCheckable());
+    EXPECT_FALSE(MainForm->AboutItem->Action()->isCheckable());
 
     EXPECT_EQ(MainForm->ConnectTimer->Interval(), 200);
     EXPECT_EQ(MainForm->MsrTimer->Interval(), 500);
@@ -235,6 +242,16 @@ TEST_F(ConsoleTest, RefusedNameBlockStopsInitialisation) {
     EXPECT_TRUE(Lines().isEmpty());
 }
 
+// A reader's name is the reader's own: markup in it is shown as it stands.
+TEST_F(ConsoleTest, ReaderNameWithMarkupIsShownAsItStands) {
+    const QString name = "<b><font color=red>EVIL</font></b> 0";
+    StartWithOneReader(name.toStdString());
+    TLabel* label = MainForm->LblReaderName;
+    EXPECT_EQ(label->Caption(), "Reader Name: " + name);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(label->Caption()));
+}
+
 TEST_F(ConsoleTest, LongReaderNameIsCutToTheCaption) {
     const std::string fits(114, 'F');
     const std::string tooLong = std::string(114, 'L') + "EXTRA";
@@ -374,6 +391,135 @@ TEST_F(ConsoleTest, EnterAndEscPressTheDefaultAndCancelButtons) {
     EXPECT_EQ(Lines(), (QStringList{"Connect Success", "", "Disconnect Card Success", ""}));
 
     EXPECT_TRUE(FrmAbout->OKButton->isDefault());
+}
+
+// Keys on the dialog's focused control, as the user presses them: a focused button takes
+// Enter and Space itself; a focused reader item lets Enter reach OK.
+TEST_F(ConsoleTest, SelectDialogKeysActOnTheFocusedControl) {
+    cwrec::SetReaders({"A 0", "B 1"});
+    cwrec::SetCardIn(true);
+    Start();
+    struct Case {
+        const char* what;
+        int focus;  // 0 OK, 1 Cancel, 2 the second reader's item
+        Qt::Key key;
+        bool chosen;
+    };
+    const Case cases[] = {
+        {"Enter on OK", 0, Qt::Key_Return, true},
+        {"Space on OK", 0, Qt::Key_Space, true},
+        {"Enter on Cancel", 1, Qt::Key_Return, false},
+        {"keypad Enter on Cancel", 1, Qt::Key_Enter, false},
+        {"Space on Cancel", 1, Qt::Key_Space, false},
+        {"Escape on OK", 0, Qt::Key_Escape, false},
+        {"Enter on a reader", 2, Qt::Key_Return, true},
+        {"Escape on a reader", 2, Qt::Key_Escape, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainForm->SelectBtnClick();
+        ASSERT_TRUE(SelectDlg->Visible());
+        MainForm->SelectedReader = 0;
+        MainForm->LblReaderName->SetCaption("Reader Name:");
+        cwrec::ClearCalls();
+        ActivateWindow(SelectDlg);
+        const auto items = SelectDlg->RdoGupSelectReader->findChildren<QRadioButton*>();
+        ASSERT_EQ(items.size(), 2);
+        QWidget* const focus[] = {SelectDlg->OKButton, SelectDlg->CancelButton, items[1]};
+        SelectDlg->RdoGupSelectReader->SetItemIndex(1);
+        focus[c.focus]->setFocus(Qt::TabFocusReason);
+        PressKey(c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_FALSE(SelectDlg->Visible());
+        EXPECT_TRUE(MainForm->Enabled());
+        EXPECT_EQ(MainForm->SelectedReader, c.chosen ? 1 : 0);
+        EXPECT_EQ(MainForm->LblReaderName->Caption(),
+                  c.chosen ? "Reader Name: B 1" : "Reader Name:");
+        EXPECT_EQ(MainForm->ConnectTimer->Enabled(), c.chosen);
+        EXPECT_TRUE(cwrec::CallsOf(144).empty());
+    }
+}
+
+// Tab leaves every page's log panel for its Clear button and Shift+Tab comes back, and the
+// panel takes neither as a character; it stays writable.
+TEST_F(ConsoleTest, TabLeavesEveryLogPanel) {
+    StartWithOneReader();
+    ActivateWindow(MainForm);
+    struct Page {
+        TTabSheet* TMainForm::*page;
+        const char* log;
+        const char* clear;
+    };
+    const Page pages[] = {
+        {&TMainForm::SCardSheet, "ScardRespon", "ScardClear"},
+        {&TMainForm::SLE4442Sheet, "SLE4442Respon", "SLE4442Clear"},
+        {&TMainForm::SLE4428Sheet, "SLE4428Respon", "SLE4428Clear"},
+        {&TMainForm::SLE4404, "SLE4404Respon", "SLE4404Clear"},
+        {&TMainForm::SLE4436Sheet, "SLE4436Respon", "SLE4436Clear"},
+        {&TMainForm::I2CSheet, "I2CRespon", "I2CClear"},
+        {&TMainForm::SamSheet, "SAMRespon", "SAMClear"},
+        {&TMainForm::VantuSheet1, "MsrRespon", "BitBtnMSRClear"},
+    };
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.log);
+        MainForm->PageCtrl->SetActivePage(MainForm->*p.page);
+        auto* log = MainForm->findChild<TMemo*>(p.log);
+        auto* clear = MainForm->findChild<TBitBtn*>(p.clear);
+        ASSERT_NE(log, nullptr);
+        ASSERT_NE(clear, nullptr);
+        log->Clear();
+        log->setFocus(Qt::MouseFocusReason);
+        PressKey(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), clear);
+        PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), log);
+        PressKey(Qt::Key_X);
+        EXPECT_FALSE(log->isReadOnly());
+        EXPECT_EQ(log->toPlainText(), "x");
+        log->Clear();
+    }
+}
+
+// The main window's size is its outer size; the dialogs keep their client sizes. Each window
+// stands centred with its frame once the frame is known.
+TEST_F(ConsoleTest, WindowsAreCentredWithTheirFrames) {
+    cwrec::SetReaders({"A 0", "B 1"});
+    Start();  // the Select Reader dialog is up
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto centred = [&](QSize outer) {
+        return screen.topLeft() +
+               QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+    };
+    const auto margins = [](const QWidget* w) { return w->frameGeometry().size() - w->size(); };
+
+    // Under a window manager the frame comes a little after the window is shown.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !margins(MainForm).isNull() && MainForm->frameGeometry().size() == QSize(808, 520);
+    }));
+    ASSERT_FALSE(margins(MainForm).isNull()) << "shown with a frame";
+    EXPECT_EQ(MainForm->size(), QSize(808, 520) - margins(MainForm));
+    // The test platform's screen is 800 pixels wide and keeps a resized window's client area
+    // on it, so across it the 808 pixels cannot stand centred; the arithmetic is the toolkit's.
+    EXPECT_EQ(MainForm->frameGeometry().top(), centred(QSize(808, 520)).y());
+
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return SelectDlg->frameGeometry().topLeft() ==
+               centred(QSize(367, 287) + margins(SelectDlg));
+    }));
+    EXPECT_FALSE(margins(SelectDlg).isNull());
+    EXPECT_EQ(SelectDlg->size(), QSize(367, 287));
+
+    bool aboutCentred = false;
+    QTimer::singleShot(0, FrmAbout, [&] {
+        aboutCentred = QTest::qWaitFor([&] {
+            return !margins(FrmAbout).isNull() && FrmAbout->frameGeometry().topLeft() ==
+                                                      centred(QSize(477, 188) + margins(FrmAbout));
+        });
+        FrmAbout->OKButton->click();
+    });
+    SelectDlg->CancelButtonClick();
+    MainForm->AboutBtnClick();
+    EXPECT_TRUE(aboutCentred);
+    EXPECT_EQ(FrmAbout->size(), QSize(477, 188));
 }
 
 TEST(AboutCentring, TruncatesTowardZero) {

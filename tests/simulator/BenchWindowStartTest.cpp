@@ -40,8 +40,11 @@ TEST_F(BenchWindowStart, TheBenchWindowCoversNeitherTheMainWindowNorSelectReader
     EXPECT_FALSE(benchFrame.intersects(selectFrame));
     for (const QRect& frame : {benchFrame, mainFrame, selectFrame})
         EXPECT_TRUE(screen.contains(frame));
-    // The console moved as one: the dialog still stands centred over the main window.
-    EXPECT_LE(std::abs(selectFrame.center().x() - mainFrame.center().x()), 1);
+    // The console moved as one: the dialog still stands centred over the main window, but for
+    // the main window taking its outer size once its frame was known (its left edge stays where
+    // the move put it, so its centre shifts by half the frame's margins).
+    const int frameFit = (mainFrame.width() - MainForm->width()) / 2;
+    EXPECT_LE(std::abs(selectFrame.center().x() - mainFrame.center().x()), 1 + frameFit);
     delete bench;
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -89,6 +90,16 @@ TEST(MenuItem, ChoosingItRunsTheClickAndTheHandlerOwnsTheTick) {
     TMenuItem autoConnect(options, "AutoConnect", "Auto Connect");
     EXPECT_EQ(autoConnect.Action()->objectName(), QStringLiteral("AutoConnect"));
     EXPECT_EQ(menuBar.findChild<QAction*>("AutoConnect"), autoConnect.Action());
+    TMenuItem exitItem(options, "ExitItem", "Exit");
+    autoConnect.SetChecked(false);
+    EXPECT_TRUE(autoConnect.Action()->isCheckable());
+    EXPECT_FALSE(exitItem.Action()->isCheckable());  // no check box beside it
+    int exits = 0;
+    exitItem.OnClick = [&] { ++exits; };
+    exitItem.Click();
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(exitItem.Action()->isChecked());
+
     int clicks = 0;
     autoConnect.OnClick = [&] {
         ++clicks;
@@ -183,6 +194,43 @@ TEST(Label, ColoursAndFont) {
     EXPECT_EQ(label.font().family(), QStringLiteral("Arial"));
     label.SetCaption("x");
     EXPECT_EQ(label.Caption(), QStringLiteral("x"));
+}
+
+// Pixels of a strong red, as a <font color=red> would paint them.
+int RedPixels(QWidget& widget) {
+    const QImage image = widget.grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 160 && c.green() < 90 && c.blue() < 90) ++red;
+        }
+    return red;
+}
+
+TEST(Label, ShowsMarkupAsItStands) {
+    const QString markup = "Reader Name: <b><font color=red>EVIL</font></b> 0";
+    TForm form("MainForm");
+    form.resize(600, 80);
+    QLabel rendered(&form);  // what a label that takes markup paints
+    rendered.setTextFormat(Qt::RichText);
+    rendered.setText(markup);
+    rendered.setGeometry(0, 0, 600, 30);
+    TLabel label(&form, "LblReaderName", "Reader Name:");
+    label.SetColors(clBlue, clSilver);
+    label.setGeometry(0, 40, 600, 30);
+    label.SetCaption(markup);
+    form.Show();
+    ASSERT_GT(RedPixels(rendered), 0) << "the check sees red lettering";
+    EXPECT_EQ(label.Caption(), markup);
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    EXPECT_EQ(RedPixels(label), 0);
+    // Every character is laid out, the tags included.
+    EXPECT_GE(label.sizeHint().width(), label.fontMetrics().horizontalAdvance(markup));
+
+    TLabel created(&form, "Protocol", "<i>T=1</i>");
+    EXPECT_EQ(created.textFormat(), Qt::PlainText);
+    EXPECT_GE(created.sizeHint().width(), created.fontMetrics().horizontalAdvance("<i>T=1</i>"));
 }
 
 TEST(Controls, ObjectNamesColoursAndPictures) {

@@ -9,8 +9,10 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "recording.h"
@@ -203,6 +205,150 @@ TEST_F(KeyFixture, ADisabledDefaultButtonIsNotPressed) {
     EXPECT_EQ(oks, 0);
 }
 
+// Keys go where the window system sends them: to the focused widget of the active window.
+void PressOnFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+}
+
+TEST_F(KeyFixture, AFocusedButtonTakesEnterAndSpaceItself) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {{Qt::Key_Return, Qt::NoModifier},
+                          {Qt::Key_Enter, Qt::KeypadModifier},
+                          {Qt::Key_Space, Qt::NoModifier}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        oks = cancels = 0;
+        cancel->setFocus();
+        PressOnFocus(c.key, c.modifiers);
+        EXPECT_EQ(cancels, 1);
+        EXPECT_EQ(oks, 0);
+        ok->setFocus();
+        PressOnFocus(c.key, c.modifiers);
+        EXPECT_EQ(oks, 1);  // once, by itself
+        EXPECT_EQ(cancels, 1);
+    }
+}
+
+TEST_F(KeyFixture, EscapeOnAFocusedButtonPressesTheCancelButton) {
+    ok->setFocus();
+    PressOnFocus(Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(oks, 0);
+}
+
+TEST_F(KeyFixture, EnterWithAModifierPressesNothing) {
+    PressOnFocus(Qt::Key_Return, Qt::ControlModifier);
+    PressOnFocus(Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(oks, 0);
+    EXPECT_EQ(cancels, 0);
+}
+
+TEST_F(KeyFixture, ALogPanelKeepsEnterAsANewLine) {
+    auto* memo = new TMemo(form.get(), "ScardRespon");
+    memo->setGeometry(0, 80, 200, 60);
+    memo->show();
+    memo->Append("abc");
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    PressOnFocus(Qt::Key_Return);
+    EXPECT_EQ(oks, 0);
+    EXPECT_EQ(memo->Lines(), QStringList({"abc", ""}));
+}
+
+// A page with marks of its own inside a form with its own default and cancel buttons.
+struct PageKeys : ::testing::Test {
+    void SetUp() override {
+        form = std::make_unique<TForm>("MainForm");
+        form->resize(400, 300);
+        outside = new TMaskEdit(form.get(), "CLA");
+        formDefault = Button(form.get(), "ConnectBtn", 0);
+        formCancel = Button(form.get(), "DisconnectButton", 100);
+        page = new QWidget(form.get());
+        page->setObjectName("SamSheet");
+        page->setGeometry(0, 100, 400, 200);
+        first = Button(page, "SAMConnectBtn", 0);
+        pageCancel = Button(page, "SAMDisconnectBtn", 100);
+        field = new TMaskEdit(page, "SAMCLA");
+        field->move(0, 50);
+        last = Button(page, "BitBtnSAMSend", 200);
+        first->setDefault(true);
+        last->setDefault(true);
+        pageCancel->SetCancel(true);
+        form->SetDefaultButton(formDefault);
+        form->SetCancelButton(formCancel);
+        QWidget* order[] = {outside, formDefault, formCancel, first, pageCancel, field, last};
+        for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    TBitBtn* Button(QWidget* parent, const char* name, int left) {
+        auto* button = new TBitBtn(parent, name, name);
+        button->setGeometry(left, 0, 90, 30);
+        button->OnClick = [this, button] { clicked << button->objectName(); };
+        return button;
+    }
+    std::unique_ptr<TForm> form;
+    QWidget* page = nullptr;
+    TMaskEdit* outside = nullptr;
+    TMaskEdit* field = nullptr;
+    TBitBtn *formDefault = nullptr, *formCancel = nullptr;
+    TBitBtn *first = nullptr, *pageCancel = nullptr, *last = nullptr;
+    QStringList clicked;
+};
+
+TEST_F(PageKeys, ThePagesMarksComeBeforeTheFormsAndTheNextInTabOrderFirst) {
+    struct Case {
+        const char* what;
+        std::function<void(PageKeys&)> arrange;
+        TMaskEdit* PageKeys::*focus;
+        Qt::Key key;
+        const char* pressed;  // empty: none
+    };
+    const Case cases[] = {
+        {"page field: the next default", [](PageKeys&) {}, &PageKeys::field, Qt::Key_Return,
+         "BitBtnSAMSend"},
+        {"the next one hidden: round to the first", [](PageKeys& p) { p.last->hide(); },
+         &PageKeys::field, Qt::Key_Return, "SAMConnectBtn"},
+        {"the next one disabled: round to the first",
+         [](PageKeys& p) { p.last->setEnabled(false); }, &PageKeys::field, Qt::Key_Return,
+         "SAMConnectBtn"},
+        {"none usable on the page: the form's",
+         [](PageKeys& p) {
+             p.last->hide();
+             p.first->setEnabled(false);
+         },
+         &PageKeys::field, Qt::Key_Return, "ConnectBtn"},
+        {"page field: the page's cancel", [](PageKeys&) {}, &PageKeys::field, Qt::Key_Escape,
+         "SAMDisconnectBtn"},
+        {"page's cancel hidden: the form's", [](PageKeys& p) { p.pageCancel->hide(); },
+         &PageKeys::field, Qt::Key_Escape, "DisconnectButton"},
+        {"outside the page: the form's default", [](PageKeys&) {}, &PageKeys::outside,
+         Qt::Key_Return, "ConnectBtn"},
+        {"outside the page: the form's cancel", [](PageKeys&) {}, &PageKeys::outside,
+         Qt::Key_Escape, "DisconnectButton"},
+        {"the form's default disabled: nothing",
+         [](PageKeys& p) { p.formDefault->setEnabled(false); }, &PageKeys::outside, Qt::Key_Return,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (TBitBtn* b : {formDefault, formCancel, first, pageCancel, last}) {
+            b->show();
+            b->setEnabled(true);
+        }
+        c.arrange(*this);
+        clicked.clear();
+        (this->*c.focus)->setFocus();
+        PressOnFocus(c.key);
+        EXPECT_EQ(clicked, *c.pressed ? QStringList{c.pressed} : QStringList{});
+    }
+}
+
 TEST(Form, StayOnTopSetsTheHintWithoutHidingTheForm) {
     TForm form("CardStatusDlg");
     Counted counted(form);
@@ -239,6 +385,68 @@ TEST(Form, CenterOnScreenUsesTheOuterSizeAndTruncatesTowardZero) {
         EXPECT_EQ(form.frameGeometry().topLeft(),
                   screen.topLeft() + QPoint(c.expectedLeft, c.expectedTop));
     }
+}
+
+// Under the offscreen platform, as under a window manager, a window has its frame from the
+// moment it is shown; before that its frame is its client area.
+QSize FrameMargins(const QWidget& w) {
+    return w.frameGeometry().size() - w.size();
+}
+
+QPoint Centred(QSize outer) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return screen.topLeft() + QPoint(CentredOrigin(screen.width(), outer.width()),
+                                     CentredOrigin(screen.height(), outer.height()));
+}
+
+TEST(Form, TheOuterSizeIsFittedToTheFrameOnceItIsKnown) {
+    TForm form("MainForm");
+    form.SetOuterSize(401, 301);
+    EXPECT_EQ(form.size(), QSize(401, 301));  // no frame yet
+    form.CenterOnScreen();
+    form.Show();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !FrameMargins(form).isNull() && form.frameGeometry().size() == QSize(401, 301);
+    }));
+    const QSize margins = FrameMargins(form);
+    ASSERT_FALSE(margins.isNull()) << "the window was shown with a frame";
+    EXPECT_EQ(form.size(), QSize(401, 301) - margins);
+    EXPECT_EQ(form.frameGeometry().size(), QSize(401, 301));
+    EXPECT_EQ(form.frameGeometry().topLeft(), Centred(QSize(401, 301)));
+}
+
+TEST(Form, AClientSizedFormIsCentredWithItsFrameOnceItIsKnown) {
+    TForm form("SelectDlg");
+    form.SetClientSize(367, 287);
+    form.CenterOnScreen();
+    EXPECT_EQ(form.frameGeometry().topLeft(), Centred(QSize(367, 287)));
+    form.Show();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !FrameMargins(form).isNull() &&
+               form.frameGeometry().topLeft() == Centred(QSize(367, 287) + FrameMargins(form));
+    })) << form.frameGeometry().x()
+        << "," << form.frameGeometry().y();
+    EXPECT_EQ(form.size(), QSize(367, 287));  // a client size stays one
+
+    // Once only: moved and resized later, it stays where it was put.
+    const QPoint moved = form.frameGeometry().topLeft() + QPoint(30, 20);
+    form.move(moved);
+    form.SetClientSize(367, 351);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.height() == 351; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.frameGeometry().topLeft(), moved);
+}
+
+TEST(Form, AFormMovedBeforeItsFrameIsKnownStaysWhereItWasPut) {
+    TForm form("CardStatusDlg");
+    form.SetClientSize(321, 128);
+    form.CenterOnScreen();
+    form.move(5, 7);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FrameMargins(form).isNull(); }));
+    QCoreApplication::processEvents();  // the queued fitting runs
+    EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(5, 7));
+    EXPECT_EQ(form.size(), QSize(321, 128));
 }
 
 }  // namespace
