@@ -1,8 +1,8 @@
 // The bench backend's 28 memory-card calls, each on the model of the card its handle reaches.
 // A card of another kind for the call gives CW_E_CARD_UNSUPPORTED; the model checks its
 // arguments (a null pointer, an address or length outside the chip's memory:
-// CW_E_INVALID_PARAMETER). A read delivers at most *length bytes and lowers *length where the
-// memory ends first.
+// CW_E_INVALID_PARAMETER) and its answer is mapped to the library's codes here. A read delivers
+// at most *length bytes and lowers *length where the memory ends first.
 #include "I2cCard.h"
 #include "Sle4404Card.h"
 #include "Sle4428Card.h"
@@ -18,6 +18,27 @@ using sim::Sle4404Card;
 using sim::Sle4428Card;
 using sim::Sle4436Card;
 using sim::Sle4442Card;
+
+// A model's answer as the library's status: the one place the two meet.
+uint32_t Status(sim::Result result) {
+    switch (result) {
+        case sim::Result::Ok:
+            return CW_S_SUCCESS;
+        case sim::Result::BadArgument:
+            return CW_E_INVALID_PARAMETER;
+        case sim::Result::Refused:
+            return CW_E_INVALID_VALUE;
+        case sim::Result::NotOnThisChip:
+            return CW_E_CARD_UNSUPPORTED;
+        case sim::Result::Protected:
+            return CW_W_SECURITY_VIOLATION;
+        case sim::Result::WrongCode:
+            return CW_W_WRONG_CHV;
+        case sim::Result::Blocked:
+            return CW_W_CHV_BLOCKED;
+    }
+    return CW_F_INTERNAL_ERROR;
+}
 
 class BenchMemoryBackend final : public BenchBackend {
   public:
@@ -143,7 +164,7 @@ class BenchMemoryBackend final : public BenchBackend {
     uint32_t On(const char* function, CWHANDLE card, Method Model::*method, Args... args) {
         return OnCard(function, card, [&](const Connection&, sim::Card& held) {
             auto* model = dynamic_cast<Model*>(&held);
-            return model != nullptr ? (model->*method)(args...) : CW_E_CARD_UNSUPPORTED;
+            return model != nullptr ? Status((model->*method)(args...)) : CW_E_CARD_UNSUPPORTED;
         });
     }
 };

@@ -133,9 +133,9 @@ TEST_F(BenchWindowTest, ACardTakenOutAndPutBackKeepsWhatWasWrittenToIt) {
     auto card = std::dynamic_pointer_cast<sim::Sle4442Card>(bench().CardAt(0));
     ASSERT_NE(card, nullptr);
     const auto psc = sim::Sle4442Card::kDefaultPsc;
-    ASSERT_EQ(card->Verify(psc[0], psc[1], psc[2]), 0u);
+    ASSERT_EQ(card->Verify(psc[0], psc[1], psc[2]), sim::Result::Ok);
     const uint8_t byte = 0x5A;
-    ASSERT_EQ(card->WriteMain(&byte, 0x40, 1), 0u);
+    ASSERT_EQ(card->WriteMain(&byte, 0x40, 1), sim::Result::Ok);
 
     Click("RemoveCard0");
     InsertCard("SLE4428");  // another model in between does not replace the kept one

@@ -238,4 +238,46 @@ TEST_F(MemoryCardBench, FamilyMembersWithoutTheFeature) {
               CW_E_CARD_UNSUPPORTED);
 }
 
+// Each answer a model can give reaches the caller as the library's code for it.
+TEST_F(MemoryCardBench, EachAnswerOfAModelArrivesAsItsLibraryCode) {
+    static const uint8_t zero = 0x00;
+    const struct {
+        const char* answer;
+        const char* model;
+        uint32_t (*call)(CWHANDLE);
+        uint32_t expected;
+    } cases[] = {
+        {"done", "SLE4442", [](CWHANDLE c) { return CwSLE4442Verify(c, 0xFF, 0xFF, 0xFF); },
+         CW_S_SUCCESS},
+        {"bad argument", "SLE4442",
+         [](CWHANDLE c) {
+             uint32_t length = 1;
+             return CwSLE4442ReadMain(c, nullptr, 0, &length);
+         },
+         CW_E_INVALID_PARAMETER},
+        {"data refused", "SLE4418",
+         [](CWHANDLE c) { return CwSLE4428WriteProtectCompare(c, &zero, 10, 1); },
+         CW_E_INVALID_VALUE},
+        {"not on this chip", "SLE4432", [](CWHANDLE c) { return CwSLE4442Verify(c, 1, 2, 3); },
+         CW_E_CARD_UNSUPPORTED},
+        {"protected", "SLE4442", [](CWHANDLE c) { return CwSLE4442WriteMain(c, &zero, 0x80, 1); },
+         CW_W_SECURITY_VIOLATION},
+        {"wrong code", "SLE4442", [](CWHANDLE c) { return CwSLE4442Verify(c, 1, 2, 3); },
+         CW_W_WRONG_CHV},
+        {"blocked", "SLE4442",
+         [](CWHANDLE c) {
+             CwSLE4442Verify(c, 1, 2, 3);
+             CwSLE4442Verify(c, 1, 2, 3);
+             return CwSLE4442Verify(c, 1, 2, 3);  // the third wrong code spends the last try
+         },
+         CW_W_CHV_BLOCKED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const CWHANDLE handle = Connected(sim::MakeCardModel(c.model));
+        EXPECT_EQ(c.call(handle), c.expected);
+        CwDisconnect(handle, CW_LEAVE_CARD);
+    }
+}
+
 }  // namespace
