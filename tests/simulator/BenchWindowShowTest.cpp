@@ -56,7 +56,7 @@ TEST(ShowBenchWindow, BesideTheMainWindowOnceAndNotWhenSwitchedOff) {
     qunsetenv("CARDBENCH_BENCH_WINDOW");
     EXPECT_TRUE(sim::ShowBenchWindowLater());
     EXPECT_EQ(sim::ShownBenchWindow(), nullptr);  // deferred to the loop
-    QTRY_VERIFY(sim::ShownBenchWindow() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return sim::ShownBenchWindow() != nullptr; }));
     sim::BenchWindow* window = sim::ShownBenchWindow();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Virtual Bench");

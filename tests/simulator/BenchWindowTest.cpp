@@ -170,7 +170,8 @@ TEST_F(BenchWindowTest, FollowsChangesMadeOutsideTheWindow) {
     EXPECT_EQ(Text("CardState0"), "Empty");
 
     ASSERT_TRUE(bench().Insert(0, sim::Bench::MakeCard("SLE4404")));
-    QTRY_COMPARE(Text("CardState0"), QString("SLE4404 in the slot"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text("CardState0") == "SLE4404 in the slot"; }))
+        << Text("CardState0").toStdString();
 
     bench().SetReaders({"BENCH A 2", "BENCH B 3"});
     window->PollTimer();
