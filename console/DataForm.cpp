@@ -373,8 +373,14 @@ bool TMemDataDlg::LengthOf(int32_t* length) const {
 }
 
 // An address text that is neither empty nor plain decimal digits ("+200", "12x") would leave
-// the address stored before in place, and the command would work where the user did not ask.
+// the address stored before in place, and a write, an erase or a reload would change the card
+// where the user did not ask. A read keeps the plain rule: it runs at the stored address, which
+// its log line shows, and changes nothing.
 bool TMemDataDlg::AddressAccepted() const {
+    const MemoryCommandRow* command = FindMemoryCommand(MainForm->MemoryCommand);
+    if (command == nullptr || command->form == ExecutorForm::Read ||
+        command->form == ExecutorForm::Verification)
+        return true;
     int32_t address = 0;
     if (AddrEdit->Text().isEmpty() || DecimalOf(AddrEdit, &address)) return true;
     ShowBox("Starting Address Input Error!");

@@ -472,9 +472,9 @@ TEST_F(DataFormTest, RefusedOkKeepsWhatItStoredBefore) {
     EXPECT_TRUE(cwrec::Calls().empty());
 }
 
-// An address that is not plain digits is refused, so that no command works at the address
-// stored before; the message comes where the address is taken, after the length and the
-// count of the data.
+// An address that is not plain digits is refused for the commands that change the card, so
+// that none of them works at the address stored before; the message comes where the address is
+// taken, after the length and the count of the data.
 TEST_F(DataFormTest, OkRefusesAnAddressThatIsNotPlainDigits) {
     struct Command {
         const char* button;
@@ -484,7 +484,6 @@ TEST_F(DataFormTest, OkRefusesAnAddressThatIsNotPlainDigits) {
         {"SLE4442WriteM", {"", "2", "12AB"}},
         {"SLE4404EraseM", {"", "1"}},
         {"SLe4436Reload", {"", ""}},
-        {"SLE4442ReadM", {"", "1"}},
         {"I2CWriteM", {"", "1", "12", "A0", "00", "01"}},
     };
     for (const char* address : {"+20", "+0", "-0", "12x", " 5"}) {
@@ -518,6 +517,17 @@ TEST_F(DataFormTest, OkRefusesAnAddressThatIsNotPlainDigits) {
     ASSERT_EQ(cwrec::CallsOf(2).size(), 1u);
     EXPECT_EQ(cwrec::CallsOf(2)[0].args[2], 7u);
     EXPECT_TRUE(LinesOf("SLE4442Respon").contains("     Starting Address : 0x007"));
+
+    // A read changes nothing on the card: with such an address it runs at the stored one, and
+    // its address line shows which.
+    cwrec::ClearCalls();
+    boxes.Clear();
+    Run("SLE4442ReadM", {"+20", "1"});
+    EXPECT_FALSE(Dlg()->isVisible());
+    EXPECT_EQ(boxes.boxes.size(), 0u);
+    ASSERT_EQ(cwrec::CallsOf(1).size(), 1u);
+    EXPECT_EQ(cwrec::CallsOf(1)[0].args[2], 7u);
+    EXPECT_EQ(LinesOf("SLE4442Respon").count("     Starting Address : 0x007"), 2);
 }
 
 // A length that is no decimal number leaves the data field and OK as they were.

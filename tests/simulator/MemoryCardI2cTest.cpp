@@ -185,8 +185,9 @@ TEST(MemoryCardI2c, LibraryWriteLandsWhereAddressed) {
                   Result::Ok);
         EXPECT_EQ(Read(card, c.address, c.length), data);
         EXPECT_EQ(card.Memory()[c.address - 1], 0xFF);
-        if (c.address + c.length < c.chip.size)
+        if (c.address + c.length < c.chip.size) {
             EXPECT_EQ(card.Memory()[c.address + c.length], 0xFF);
+        }
     }
 }
 

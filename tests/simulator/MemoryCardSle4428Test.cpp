@@ -170,8 +170,12 @@ TEST(MemoryCardSle4428, ProtectBitIsZeroForAProtectedByte) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Sle4428Card card(c.kind, kPsc);
-        if (card.HasPsc()) ASSERT_EQ(card.Verify(kPsc[0], kPsc[1]), Result::Ok);
-        if (c.protect != nullptr) ASSERT_EQ(c.protect(card, data), Result::Ok);
+        if (card.HasPsc()) {
+            ASSERT_EQ(card.Verify(kPsc[0], kPsc[1]), Result::Ok);
+        }
+        if (c.protect != nullptr) {
+            ASSERT_EQ(c.protect(card, data), Result::Ok);
+        }
         EXPECT_EQ(ReadWithProtect(card, 15, 5).bits, c.bits);
         for (uint32_t a = 15; a < 20; ++a) EXPECT_EQ(card.IsProtected(a), c.bits[a - 15] == 0x00);
     }
