@@ -6,9 +6,7 @@
 #include <optional>
 #include <vector>
 
-// Defined by the bench window's library where it is linked in: shows the "Virtual Bench" window
-// beside the program.
-extern "C" __attribute__((weak)) void cardwire_bench_started(void);
+#include "bench_window_loader.h"
 
 namespace cardwire {
 namespace {
@@ -84,7 +82,7 @@ uint32_t BenchBackend::Resolve(CWHANDLE card, Connection** connection,
 }
 
 uint32_t BenchBackend::EstablishContext(uint32_t scope, CWCONTEXT* context) {
-    if (cardwire_bench_started) cardwire_bench_started();
+    BringUpBenchWindow();
     uint32_t code = 0;
     if (TheBench().EnterCall("CwEstablishContext", &code)) return code;
     if (context == nullptr) return CW_E_INVALID_PARAMETER;

@@ -65,7 +65,7 @@ TEST(ShowBenchWindow, BesideTheMainWindowOnceAndNotWhenSwitchedOff) {
     EXPECT_FALSE(window->testAttribute(Qt::WA_QuitOnClose));
     EXPECT_EQ(main.geometry().topLeft(), QPoint(40, 30));  // there was room: it stays
 
-    cardwire_bench_started();  // again: the same window
+    cardbench_show_bench_window();  // again: the same window
     QCoreApplication::processEvents();
     EXPECT_EQ(sim::ShownBenchWindow(), window);
     int shown = 0;
