@@ -1,12 +1,23 @@
 // What the benchmarks share: one application object for the process, the console's windows
-// built as the program builds them, and the process's resident size.
+// built as the program builds them, painting as the user waits for it, and the process's
+// resident size.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QApplication>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "StartUp.h"
 #include "About.h"
@@ -27,6 +38,52 @@ inline int64_t ResidentBytes() {
     if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
     std::fclose(statm);
     return int64_t{resident} * 4096;
+}
+
+inline double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+inline double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Counts the paints of a widget, so that a figure can run until what changed is on the screen.
+class PaintWatch : public QObject {
+  public:
+    explicit PaintWatch(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+    ~PaintWatch() override {
+        if (widget_) widget_->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints_;
+        return false;
+    }
+    // Runs the event loop until the widget has painted since the call (at most 100 passes).
+    void UntilPainted() {
+        const int before = paints_;
+        for (int pass = 0; pass < 100 && paints_ == before; ++pass) QApplication::processEvents();
+    }
+
+  private:
+    QPointer<QWidget> widget_;
+    int paints_ = 0;
+};
+
+// A log panel's peer: a plain QPlainTextEdit of the same size, font and colours, shown as a
+// window of its own.
+inline std::unique_ptr<QPlainTextEdit> PeerOf(const QPlainTextEdit& panel) {
+    auto peer = std::make_unique<QPlainTextEdit>();
+    peer->setFont(panel.font());
+    peer->setPalette(panel.palette());
+    peer->setVerticalScrollBarPolicy(panel.verticalScrollBarPolicy());
+    peer->setHorizontalScrollBarPolicy(panel.horizontalScrollBarPolicy());
+    peer->setLineWrapMode(panel.lineWrapMode());
+    peer->resize(panel.size());
+    peer->show();
+    QApplication::processEvents();
+    return peer;
 }
 
 // The five windows, over whatever card library the benchmark links; message boxes recorded.

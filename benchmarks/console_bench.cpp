@@ -1,6 +1,10 @@
 // The console's hot paths on the virtual bench, each beside the card library call it wraps:
 // the tracking tick, one APDU exchange through the "CPU card" page with a 256-byte response,
-// and a 1024-byte read with protect bits through the SLE4418/4428 page.
+// and two memory reads, each until its page has painted what it wrote, as the user waits for
+// it. The two reads also run beside their log's peer: a plain QPlainTextEdit of the log's size
+// and font that appends the same lines in one call and paints them, alternated with the read.
+#include <QTextBlock>
+#include <chrono>
 #include <stdexcept>
 #include <vector>
 
@@ -10,6 +14,9 @@
 namespace {
 
 using benchsupport::Console;
+using benchsupport::Median;
+using benchsupport::PaintWatch;
+using benchsupport::Seconds;
 
 // The log grows by every exchange; it is emptied now and then, untimed, so that one benchmark's
 // figure does not depend on how long it ran.
@@ -24,7 +31,8 @@ void KeepLogShort(benchmark::State& state, TMemo* log) {
 
 // The console up on the default bench, the desktop reader selected and its card connected.
 struct Connected {
-    explicit Connected(std::shared_ptr<sim::Card> card = nullptr) {
+    explicit Connected(std::shared_ptr<sim::Card> card = nullptr,
+                       TTabSheet* TMainForm::*page = nullptr) {
         sim::Bench::Instance().Reset(sim::Bench::Layout::Default);
         if (card != nullptr) sim::Bench::Instance().Insert(0, std::move(card));
         console.SelectFirstReader();
@@ -32,7 +40,9 @@ struct Connected {
         MainForm->ConnectTimer->SetEnabled(false);
         MainForm->ConnectTimerTimer();
         if (MainForm->CardConnected != 1) throw std::runtime_error("the card did not connect");
+        if (page != nullptr) MainForm->PageCtrl->SetActivePage(MainForm->*page);
         MainForm->show();
+        QApplication::processEvents();
     }
     CWHANDLE Card() const { return MainForm->CardHandles[MainForm->SelectedReader]; }
     uint32_t Protocol() const { return MainForm->ActiveProtocols[MainForm->SelectedReader]; }
@@ -76,7 +86,7 @@ constexpr uint8_t kReadBinary[] = {0x00, 0xB0, 0x00, 0x00, 0x00};
 constexpr uint32_t kResponseLength = 258;  // 256 bytes and the status word
 
 void BM_CpuCardExchange(benchmark::State& state) {
-    Connected bench;
+    Connected bench(nullptr, &TMainForm::SCardSheet);
     SelectFile(bench);
     MainForm->CLA->SetText("00");
     MainForm->INS->SetText("B0");
@@ -89,8 +99,11 @@ void BM_CpuCardExchange(benchmark::State& state) {
     MainForm->SCardSendClick();
     if (!MainForm->ScardRespon->Lines().contains("Receive Data : (0x0102 bytes) : "))
         throw std::runtime_error("the exchange did not bring 256 bytes");
+    PaintWatch paints(MainForm->ScardRespon->viewport());
+    paints.UntilPainted();
     for (auto _ : state) {
         MainForm->SCardSendClick();
+        paints.UntilPainted();
         KeepLogShort(state, MainForm->ScardRespon);
     }
 }
@@ -111,19 +124,78 @@ void BM_CpuCardTransmit(benchmark::State& state) {
 
 constexpr uint32_t kMemoryRead = 1024;
 
-void BM_SLE4428ReadWithProtect(benchmark::State& state) {
-    Connected bench(sim::Bench::MakeCard("SLE4428"));
+// A memory read through its page, alternated with its log's peer, each until painted.
+struct LogRead {
+    TTabSheet* TMainForm::*page;
+    TMemo* TMainForm::*log;
+    const char* card;
+    uint32_t length;
+    void (TMainForm::*executor)();
+};
+
+constexpr LogRead SLE4428Read = {&TMainForm::SLE4428Sheet, &TMainForm::SLE4428Respon, "SLE4428",
+                                 kMemoryRead, &TMainForm::SLE4428ReadProtectBit};
+constexpr LogRead SLE4442Read = {&TMainForm::SLE4442Sheet, &TMainForm::SLE4442Respon, "SLE4442",
+                                 256, &TMainForm::SLE4442ReadMain};
+
+void ReadBesidePeer(benchmark::State& state, const LogRead& read) {
+    Connected bench(sim::Bench::MakeCard(read.card), read.page);
     MainForm->MemStartAddr = 0;
-    MainForm->MemReadLen = kMemoryRead;
-    TMemo* log = MainForm->SLE4428Respon;
+    MainForm->MemReadLen = read.length;
+    TMemo* log = MainForm->*read.log;
     log->Clear();
-    MainForm->SLE4428ReadProtectBit();
-    const int lines = log->LineCount();
+    (MainForm->*read.executor)();
+    const QStringList lines = log->Lines();
+    const QString block = lines.join('\n');
+    auto peer = benchsupport::PeerOf(*log);
+    PaintWatch logPaints(log->viewport()), peerPaints(peer->viewport());
+    logPaints.UntilPainted();
+    std::vector<double> panel, plain;
+    auto throughPage = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        (MainForm->*read.executor)();
+        logPaints.UntilPainted();
+        panel.push_back(Seconds(std::chrono::steady_clock::now() - t0));
+    };
+    auto throughPeer = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        peer->appendPlainText(block);
+        peerPaints.UntilPainted();
+        plain.push_back(Seconds(std::chrono::steady_clock::now() - t0));
+    };
+    bool pageFirst = true;
     for (auto _ : state) {
-        MainForm->SLE4428ReadProtectBit();
-        KeepLogShort(state, log);
+        if (pageFirst) {
+            throughPage();
+            throughPeer();
+        } else {
+            throughPeer();
+            throughPage();
+        }
+        pageFirst = !pageFirst;
+        // Both grow alike; both are emptied now and then, untimed.
+        if (log->LineCount() >= kLogLimit) {
+            state.PauseTiming();
+            log->Clear();
+            peer->clear();
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
     }
-    state.counters["log_lines"] = lines;
+    if (log->Lines().mid(0, lines.size()) != lines)
+        state.SkipWithError("the read logged otherwise");
+    state.counters["log_lines"] = lines.size();
+    state.counters["panel_s"] = Median(panel);
+    state.counters["peer_s"] = Median(plain);
+    state.counters["ratio"] = Median(plain) > 0 ? Median(panel) / Median(plain) : 0;
+}
+
+void BM_SLE4428ReadWithProtect(benchmark::State& state) {
+    ReadBesidePeer(state, SLE4428Read);
+}
+
+void BM_SLE4442ReadMain(benchmark::State& state) {
+    ReadBesidePeer(state, SLE4442Read);
 }
 
 // Peer: the card library's read alone.
@@ -142,9 +214,10 @@ void BM_SLE4428ReadWithProtectLibraryCall(benchmark::State& state) {
 
 BENCHMARK(BM_TrackingTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrackingTickLibraryCall)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CpuCardExchange)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CpuCardTransmit)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SLE4428ReadWithProtect)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SLE4428ReadWithProtectLibraryCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CpuCardExchange)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CpuCardTransmit)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SLE4428ReadWithProtect)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SLE4428ReadWithProtectLibraryCall)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SLE4442ReadMain)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 CARDBENCH_BENCHMARK_MAIN();

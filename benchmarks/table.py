@@ -34,31 +34,44 @@ def micros(b):
 table = []
 
 
-def row(name, figure, unit, peer_name="", peer=None, bound=None):
+def row(name, figure, unit, peer_name="", peer=None, bound=None, limit=None):
+    """bound: the most the ratio to the peer may be; limit: the most the figure itself may be."""
     ratio = figure / peer if peer else None
     verdict = ""
     if bound is not None:
         verdict = "pass" if ratio is not None and ratio <= bound else "FAIL"
-    table.append((name, figure, unit, peer_name, peer, ratio, bound, verdict))
+    elif limit is not None:
+        verdict = "pass" if figure <= limit else "FAIL"
+    shown = ("<= %g" % bound) if bound is not None else ("figure <= %g" % limit) if limit is not None else "-"
+    table.append((name, figure, unit, peer_name, peer, ratio, shown, verdict))
 
 
 def skip(name, why):
-    table.append((name, None, "", why, None, None, None, "skipped"))
+    table.append((name, None, "", why, None, None, "-", "skipped"))
 
 
-memo = load("memo_bench")
-if memo and "BM_MemoAppend" in memo:
-    m, q = memo["BM_MemoAppend"], memo["BM_PlainTextAppend"]
-    row("log: append a line at 0-10k lines", m["s_per_line_0_10k"] * 1e6, "us/line",
-        "QPlainTextEdit::appendPlainText", q["s_per_line_0_10k"] * 1e6)
-    row("log: append a line at 90k-100k lines", m["s_per_line_90k_100k"] * 1e6, "us/line",
-        "same panel at 0-10k lines", m["s_per_line_0_10k"] * 1e6, 1.2)
-    row("log: memory per line (RSS delta)", memo["BM_MemoLineMemory"]["rss_bytes_per_line"],
-        "bytes", "QPlainTextEdit", memo["BM_PlainTextLineMemory"]["rss_bytes_per_line"])
-    row("log: memory per line (heap delta)", memo["BM_MemoLineMemory"]["heap_bytes_per_line"],
-        "bytes", "QPlainTextEdit", memo["BM_PlainTextLineMemory"]["heap_bytes_per_line"])
+def one(name, key):
+    rows = load(name)
+    return rows.get(key) if rows else None
+
+
+growth = one("memo_growth", "BM_LogGrowth")
+if growth:
+    row("log: a line in blocks of 134, painted, at 90k-100k lines", growth["s_per_line_90k_100k"] * 1e6,
+        "us/line", "same panel at 0-10k lines", growth["s_per_line_0_10k"] * 1e6, 1.2)
 else:
-    skip("log panel", "memo_bench did not run")
+    skip("log panel growth", "memo_bench did not run")
+
+panel_memory = one("memo_memory_panel", "BM_MemoLineMemory")
+peer_memory = one("memo_memory_peer", "BM_PlainTextLineMemory")
+if panel_memory and peer_memory:
+    # Both hold the same document; 1% is the spread of these figures from run to run.
+    row("log: memory per line, heap delta (own process)", panel_memory["heap_bytes_per_line"],
+        "bytes", "QPlainTextEdit (own process)", peer_memory["heap_bytes_per_line"], 1.01)
+    row("log: memory per line, RSS delta (own process)", panel_memory["rss_bytes_per_line"],
+        "bytes", "QPlainTextEdit (own process)", peer_memory["rss_bytes_per_line"], 1.01)
+else:
+    skip("log panel memory", "memo_bench did not run")
 
 console = load("console_bench")
 if console:
@@ -66,12 +79,18 @@ if console:
         "CwGetStatusChange alone", micros(console["BM_TrackingTickLibraryCall"]))
     whole = micros(console["BM_CpuCardExchange"])
     card = micros(console["BM_CpuCardTransmit"])
-    row("CPU card APDU, 256-byte response, whole", whole, "us", "CwTransmit alone (card)", card)
+    row("CPU card APDU, 256-byte response, painted (median)", whole, "us", "CwTransmit alone (card)", card)
     row("CPU card APDU, console's own (card excluded)", whole - card, "us")
-    sle = console["BM_SLE4428ReadWithProtect"]
-    row("SLE4428 read 1024 B with protect bits (%d log lines)" % sle.get("log_lines", 0),
-        micros(sle), "us", "CwSLE4428ReadWithProtect alone",
-        micros(console["BM_SLE4428ReadWithProtectLibraryCall"]))
+    for key, label, call in (
+            ("BM_SLE4428ReadWithProtect", "SLE4428 read 1024 B with protect bits", "CwSLE4428ReadWithProtect alone"),
+            ("BM_SLE4442ReadMain", "SLE4442 read 256 B", None)):
+        b = console[key]
+        lines = int(b.get("log_lines", 0))
+        row("log: %s (%d lines), page painted (median)" % (label, lines), b["panel_s"] * 1e6, "us",
+            "QPlainTextEdit, lines in one call, painted", b["peer_s"] * 1e6, 1.3)
+        if call:
+            row("%s, page painted (median)" % label, b["panel_s"] * 1e6, "us", call,
+                micros(console["BM_SLE4428ReadWithProtectLibraryCall"]))
 else:
     skip("console on the virtual bench", "console_bench did not run")
 
@@ -98,27 +117,32 @@ else:
 
 def median_ms(name):
     path = os.path.join(out, name)
+    if not os.path.exists(path):
+        return None, 0
     with open(path) as f:
         values = [int(v) for v in f.read().split()]
     return (statistics.median(values) / 1000.0, len(values)) if values else (None, 0)
 
 
-mine, n1 = median_ms("startup-cardbench.txt")
-bare, n2 = median_ms("startup-bare.txt")
-if mine and bare:
-    row("start-up to main window painted (median of %d)" % n1, mine, "ms",
-        "bare Qt window (median of %d)" % n2, bare)
-else:
-    skip("start-up", "a program did not reach its window")
+for tag, where, bound in (("offscreen", "offscreen", None), ("offscreen-bench", "offscreen, bench window", None),
+                          ("xvfb", "Xvfb", 1.5), ("xvfb-bench", "Xvfb, bench window", 1.7)):
+    mine, n1 = median_ms("startup-%s-cardbench.txt" % tag)
+    bare, n2 = median_ms("startup-%s-bare.txt" % tag)
+    name = "start-up to main window fully painted, %s (median of %d)" % (where, n1)
+    if mine and bare:
+        row(name, mine, "ms", "bare Qt window (median of %d)" % n2, bare, bound)
+    elif tag.startswith("offscreen") or os.path.exists(os.path.join(out, "startup-%s-bare.txt" % tag)):
+        skip(name, "a program did not reach its painted window (see startup.log)")
 
-for tag, label in (("bench", "virtual bench"), ("pcsc", "pcscd + vpcd")):
+for tag, label in (("bench", "virtual bench"), ("pcsc", "pcscd + vpcd, pcscd's share included")):
     path = os.path.join(out, "idle-%s.json" % tag)
     if os.path.exists(path):
         with open(path) as f:
             d = json.load(f)
-        # /proc counts in clock ticks (10 ms): 0 means under one tick in the whole window.
-        row("idle CPU (user+sys) tracking a card, %s, over %d s" % (label, d["seconds"]),
-            1000.0 * d["ticks"] / d["hz"], "ms (tick %g ms)" % (1000.0 / d["hz"]))
+        # Nanoseconds on a CPU of every thread (schedstat), over the wall time of the window.
+        share = 100.0 * d["cpu_ns"] / d["wall_ns"]
+        row("idle CPU tracking a card, %s, over %.0f s" % (label, d["wall_ns"] / 1e9), share,
+            "% of a core", limit=0.2)
 
 
 def fmt(v, digits=3):
@@ -131,7 +155,7 @@ def fmt(v, digits=3):
 
 header = ("name", "figure", "unit", "peer", "peer figure", "ratio", "bound", "result")
 lines = [header] + [
-    (r[0], fmt(r[1]), r[2], r[3], fmt(r[4]), fmt(r[5]), ("<= %g" % r[6]) if r[6] else "-", r[7] or "-")
+    (r[0], fmt(r[1]), r[2], r[3], fmt(r[4]), fmt(r[5]), r[6], r[7] or "-")
     for r in table
 ]
 widths = [max(len(str(l[i])) for l in lines) for i in range(len(header))]

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <iterator>
 
+#include "Glyphs.h"
 #include "HexText.h"
 #include "MemoryCommands.h"
 #include "ZorForm.h"
@@ -165,10 +166,10 @@ void TMemDataDlg::CreateI2CRows() {
 
 void TMemDataDlg::CreateButtons() {
     BitBtn1 = new TBitBtn(this, "BitBtn1", "OK");
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    BitBtn1->setIcon(StandardGlyph(QStyle::SP_DialogOkButton));
     BitBtn1->setGeometry(56, 232, 96, 33);
     BitBtn2 = new TBitBtn(this, "BitBtn2", "Cancel");
-    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    BitBtn2->setIcon(StandardGlyph(QStyle::SP_DialogCancelButton));
     BitBtn2->setGeometry(192, 232, 96, 33);
     SetDefaultButton(BitBtn1);
     SetCancelButton(BitBtn2);

@@ -8,6 +8,7 @@
 
 #include "About.h"
 #include "CardStatusForm.h"
+#include "Glyphs.h"
 #include "SelectForm.h"
 
 TMainForm* MainForm = nullptr;
@@ -123,7 +124,7 @@ void TMainForm::CreateButtonBar() {
     for (const ButtonRow& row : ButtonBar) {
         TBitBtn* button = new TBitBtn(Panel1, row.name, row.caption);
         button->SetHint(row.hint);
-        button->setIcon(style()->standardIcon(row.picture));
+        button->setIcon(StandardGlyph(row.picture));
         button->setGeometry(left, 4, ButtonWidth, ButtonHeight);
         left += ButtonWidth + 1;
         this->*row.button = button;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DataForm.h"
+#include "Glyphs.h"
 #include "HexText.h"
 #include "MemoryCommands.h"
 
@@ -265,7 +266,7 @@ MemoryPage BuildMemoryPage(TMainForm& form, TTabSheet* page, const MemoryPagePar
     built.log->setGeometry(LogLeft, 84, LogWidth, 250);
 
     built.clear = new TBitBtn(page, parts.clear, parts.clearCaption);
-    built.clear->setIcon(page->style()->standardIcon(QStyle::SP_DialogResetButton));
+    built.clear->setIcon(StandardGlyph(QStyle::SP_DialogResetButton));
     built.clear->setGeometry(LogLeft, 338, LogWidth, 32);
 
     if (previous != nullptr) QWidget::setTabOrder(previous, built.log);

@@ -1,5 +1,8 @@
 // The application object: the Qt application, the forms it owns and the message loop.
 #include <QApplication>
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
 
 #include "vcl.h"
 
@@ -33,15 +36,23 @@ TApplication::TApplication(int& argc, char** argv) {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         app_ = existing;
     } else {
+        // The first text a window measures waits for fontconfig to read its configuration
+        // (some 8 ms); read it while the display connection is being set up instead.
+        std::thread fonts([] { FcInit(); });
         app_ = new VclQApplication(argc, argv);
+        fonts.join();
         ownsApp_ = true;
     }
+    // A VCL main menu is the window's own menu bar; looking for a desktop's global one costs
+    // a session bus round trip at the first menu bar.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     // Hiding the last dialog, or every form, never ends the program; only Run's ends do.
     QApplication::setQuitOnLastWindowClosed(false);
     Application = this;
 }
 
 TApplication::~TApplication() {
+    TMemo::FlushAll();
     // The forms go in the reverse order of their creation, as a later one may use an earlier.
     for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) delete *it;
     forms_.clear();
@@ -59,6 +70,7 @@ void TApplication::Run() {
     if (terminated_) return;
     if (mainForm_ && !mainForm_->isVisible()) mainForm_->Show();
     QApplication::exec();
+    TMemo::FlushAll();  // what the last handlers logged is in the panels when the run ends
 }
 
 void TApplication::Terminate() {

@@ -9,8 +9,8 @@
 namespace {
 
 class QtMessagePresenter : public MessagePresenter {
-  public:
-    int Present(const QString& text, const QString& caption, int flags) override {
+  protected:
+    int Open(const QString& text, const QString& caption, int flags) override {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
             // No widgets without an application object: say it where it can still be read.
             std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -36,7 +36,12 @@ MessagePresenter* currentPresenter = &defaultPresenter;
 
 }  // namespace
 
-int RecordingPresenter::Present(const QString& text, const QString& caption, int flags) {
+int MessagePresenter::Present(const QString& text, const QString& caption, int flags) {
+    TMemo::FlushAll();
+    return Open(text, caption, flags);
+}
+
+int RecordingPresenter::Open(const QString& text, const QString& caption, int flags) {
     boxes.push_back({text, caption, flags});
     if (WhileOpen) WhileOpen(text);
     return answer;

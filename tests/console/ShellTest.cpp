@@ -1,9 +1,12 @@
 // The main window's frame, start-up by the number of readers, the About window, the Select
 // Reader dialog, the Card Tracking window and the ways of leaving.
+#include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
-#include <QScreen>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -12,6 +15,42 @@
 namespace {
 
 using cwrec::script;
+
+// Every bitmap button shows the style's standard picture for its role, whichever window or
+// page it is on, and two buttons of one picture show the same one.
+TEST_F(ConsoleTest, BitmapButtonsShowTheirStandardPictures) {
+    Start();
+    struct Glyph {
+        QWidget* window;
+        const char* button;
+        QStyle::StandardPixmap picture;
+    };
+    const Glyph glyphs[] = {
+        {MainForm, "SelectBtn", QStyle::SP_FileDialogContentsView},
+        {MainForm, "ConnectBtn", QStyle::SP_DialogApplyButton},
+        {MainForm, "DisconnectButton", QStyle::SP_DialogCancelButton},
+        {MainForm, "GetRdrType", QStyle::SP_MessageBoxInformation},
+        {MainForm, "AboutBtn", QStyle::SP_DialogHelpButton},
+        {MainForm, "ExitButton", QStyle::SP_DialogCloseButton},
+        {MainForm, "SLE4442Clear", QStyle::SP_DialogResetButton},
+        {MainForm, "SLE4428Clear", QStyle::SP_DialogResetButton},
+        {MainForm, "I2CClear", QStyle::SP_DialogResetButton},
+        {MemDataDlg, "BitBtn1", QStyle::SP_DialogOkButton},
+        {MemDataDlg, "BitBtn2", QStyle::SP_DialogCancelButton},
+    };
+    for (const Glyph& g : glyphs) {
+        SCOPED_TRACE(g.button);
+        auto* button = g.window->findChild<TBitBtn*>(g.button);
+        ASSERT_NE(button, nullptr);
+        ASSERT_FALSE(button->icon().isNull());
+        const QIcon expected = QApplication::style()->standardIcon(g.picture);
+        for (int size : {16, 32}) {
+            EXPECT_EQ(button->icon().pixmap(size).toImage(), expected.pixmap(size).toImage());
+            EXPECT_EQ(button->icon().actualSize(QSize(size, size)),
+                      expected.actualSize(QSize(size, size)));
+        }
+    }
+}
 
 TEST_F(ConsoleTest, FrameHasItsButtonsPagesMenuAndTimers) {
     Start();

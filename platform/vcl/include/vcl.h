@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTextCursor>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
@@ -87,7 +88,11 @@ constexpr int IDCANCEL = 2;
 class MessagePresenter {
   public:
     virtual ~MessagePresenter() = default;
-    virtual int Present(const QString& text, const QString& caption, int flags) = 0;
+    // Writes every memo's held lines first, so that a box comes after the lines before it.
+    int Present(const QString& text, const QString& caption, int flags);
+
+  protected:
+    virtual int Open(const QString& text, const QString& caption, int flags) = 0;
 };
 
 // Records each box's text and caption and returns at once; `WhileOpen` runs at the moment
@@ -99,12 +104,14 @@ class RecordingPresenter : public MessagePresenter {
         QString caption;
         int flags;
     };
-    int Present(const QString& text, const QString& caption, int flags) override;
     std::vector<Box> boxes;
     std::function<void(const QString& text)> WhileOpen;
     int answer = IDOK;
     QStringList Texts() const;
     void Clear() { boxes.clear(); }
+
+  protected:
+    int Open(const QString& text, const QString& caption, int flags) override;
 };
 
 // Installs a presenter (null restores the default); returns the one it replaced.
@@ -251,6 +258,11 @@ class TMaskEdit : public QLineEdit {
 // A log panel: appends whole lines and reads them back exactly, empty lines and lines of
 // blanks included. Keeps every line until Clear. The user may type into it; Tab moves the
 // focus on and Enter starts a new line.
+//
+// Appended lines are held and written to the widget in one edit when control goes back to the
+// event loop (an operation's block is one insertion, laid out and scrolled once), and before
+// anything can see them: a read of the lines or the text, a message box, Clear, a key typed
+// into the panel, its being shown, resized, scrolled or painted, the run's end.
 class TMemo : public QPlainTextEdit {
   public:
     TMemo(QWidget* parent, const QString& name);
@@ -258,14 +270,30 @@ class TMemo : public QPlainTextEdit {
     void Append(const QString& line);
     void Clear();
     QStringList Lines() const;
-    int LineCount() const { return lineCount_; }
+    int LineCount() const { return lineCount_ + pendingCount_; }
     QString Line(int index) const;
     void SetFixedPitch();
     void SetColors(TColor text, TColor background);
+    // Writes the held lines into the widget now.
+    void Flush();
+    // Flush on every memo that holds lines (before a message box, at the run's end).
+    static void FlushAll();
+    // The widget's own views of its text, with the held lines written first.
+    QTextDocument* document() const;
+    QString toPlainText() const;
+    QTextCursor textCursor() const;
+
+  protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
   private:
-    int lineCount_ = 0;
+    int lineCount_ = 0;  // lines in the widget
     bool appending_ = false;
+    QString pending_;  // held lines, each but the first led by a newline
+    int pendingCount_ = 0;
+    bool flushPosted_ = false;
 };
 
 // Shows its caption as plain text, never as markup.
