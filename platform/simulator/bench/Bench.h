@@ -16,11 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#if defined(SIMULATOR_BUILD)
-#define SIMULATOR_API __attribute__((visibility("default")))
-#else
-#define SIMULATOR_API
-#endif
+#include "SimulatorApi.h"
 
 namespace sim {
 

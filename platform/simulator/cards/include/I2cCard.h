@@ -32,7 +32,7 @@ inline constexpr I2cChip k24C02 = {"I2C EEPROM 24C02", 256, 1, 8};
 // 64 Kbit: 8 KB, two address bytes, pages of 32. The bench's I2C card unless another is asked.
 inline constexpr I2cChip k24C64 = {"I2C EEPROM 24C64", 8192, 2, 32};
 
-class I2cCard : public MemoryCard {
+class SIMULATOR_API I2cCard : public MemoryCard {
   public:
     static constexpr uint8_t kWriteCommand = 0xA0;
     static constexpr uint8_t kReadCommand = 0xA1;

@@ -20,7 +20,7 @@
 
 namespace sim {
 
-class MemoryCard : public Card {
+class SIMULATOR_API MemoryCard : public Card {
   public:
     MemoryCard() = default;
     MemoryCard(const MemoryCard&) = delete;

@@ -23,7 +23,7 @@
 
 namespace sim {
 
-class Sle4404Card : public MemoryCard {
+class SIMULATOR_API Sle4404Card : public MemoryCard {
   public:
     static constexpr uint32_t kSize = 51;
     static constexpr uint32_t kManufacturerSize = 2;

@@ -15,7 +15,7 @@
 
 namespace sim {
 
-class Sle4428Card : public MemoryCard {
+class SIMULATOR_API Sle4428Card : public MemoryCard {
   public:
     enum class Kind { Sle4418, Sle4428 };
 

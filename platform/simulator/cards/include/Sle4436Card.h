@@ -24,7 +24,7 @@
 
 namespace sim {
 
-class Sle4436Card : public MemoryCard {
+class SIMULATOR_API Sle4436Card : public MemoryCard {
   public:
     enum class Kind { Sle4406, Sle4436, Sle5536 };
 

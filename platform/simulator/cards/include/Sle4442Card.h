@@ -17,7 +17,7 @@
 
 namespace sim {
 
-class Sle4442Card : public MemoryCard {
+class SIMULATOR_API Sle4442Card : public MemoryCard {
   public:
     enum class Kind { Sle4432, Sle4442 };
 
