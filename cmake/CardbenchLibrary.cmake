@@ -4,6 +4,9 @@
 function(cardbench_library name kind)
   add_library(${name} ${kind} ${ARGN})
   add_library(cardbench::${name} ALIAS ${name})
+  if(NOT kind STREQUAL "INTERFACE")
+    target_link_libraries(${name} PRIVATE cardbench::warnings)
+  endif()
   if(kind STREQUAL "SHARED")
     # All in one folder, as once installed: the card library loads the bench window from beside
     # itself.

@@ -391,8 +391,8 @@ bool TMemDataDlg::AddressAccepted() const {
 bool TMemDataDlg::StoreData() {
     int32_t length = 0;
     if (!LengthOf(&length)) return false;
-    const QByteArray data = DataEdit->Text().toLatin1();
-    if (data.size() != 2 * static_cast<qsizetype>(length)) {
+    const QByteArray digits = DataEdit->Text().toLatin1();
+    if (digits.size() != 2 * static_cast<qsizetype>(length)) {
         ShowBox("DATA Bytes are not enough!");
         return false;
     }
@@ -401,7 +401,8 @@ bool TMemDataDlg::StoreData() {
     MainForm->MemData.assign(static_cast<size_t>(length), 0);
     MainForm->MemDataLen = static_cast<uint32_t>(length);
     for (int32_t i = 0; i < length; ++i) {
-        if (!HexPairToByte(data.constData() + 2 * i, &MainForm->MemData[static_cast<size_t>(i)])) {
+        if (!HexPairToByte(digits.constData() + 2 * i,
+                           &MainForm->MemData[static_cast<size_t>(i)])) {
             ShowBox("DATA Input Error!");
             return false;
         }

@@ -64,7 +64,7 @@ TEST(MemoryCardI2c, WholeChipWrittenAndReadBack) {
         ASSERT_EQ(card.Write(I2cCard::kWriteCommand, 0, data.data(), chip.size, chip.addressBytes),
                   Result::Ok);
         EXPECT_EQ(MemoryOf(card), data);
-        for (uint8_t command : {0xA1, 0xA0}) {
+        for (uint8_t command : std::initializer_list<uint8_t>{0xA1, 0xA0}) {
             std::vector<uint8_t> buffer(chip.size);
             uint32_t length = chip.size;
             ASSERT_EQ(card.Read(command, 0, buffer.data(), &length, 0x00, chip.addressBytes),
@@ -195,7 +195,7 @@ TEST(MemoryCardI2c, DummyByteIsIgnoredAndReadsStayInTheBuffer) {
     I2cCard card(k24C02);
     const std::vector<uint8_t> data = Counting(16, 0xA0);
     ASSERT_EQ(card.Write(I2cCard::kWriteCommand, 240, data.data(), 16, 1), Result::Ok);
-    for (uint8_t dummy : {0x00, 0x55, 0xFF}) {
+    for (uint8_t dummy : std::initializer_list<uint8_t>{0x00, 0x55, 0xFF}) {
         SCOPED_TRACE(testing::Message() << "dummy " << int{dummy});
         std::vector<uint8_t> buffer(24, 0x5C);
         uint32_t length = 20;

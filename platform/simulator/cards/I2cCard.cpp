@@ -61,7 +61,7 @@ Result I2cCard::PageWrite(uint32_t address, const uint8_t* data, uint32_t length
     }
     const uint32_t page = address - address % pageSize_;
     // The last page of a chip whose size is no multiple of the page ends with the memory.
-    const uint32_t pageLength = std::min<uint32_t>(pageSize_, memory_.size() - page);
+    const uint32_t pageLength = std::min(pageSize_, static_cast<uint32_t>(memory_.size()) - page);
     uint32_t offset = address - page;
     for (uint32_t i = 0; i < length; ++i) {
         memory_[page + offset] = data[i];
