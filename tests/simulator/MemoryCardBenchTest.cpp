@@ -11,12 +11,7 @@
 
 #include "Bench.h"
 #include "CardRegistry.h"
-#include "I2cCard.h"
 #include "MemoryCardModels.h"
-#include "Sle4404Card.h"
-#include "Sle4428Card.h"
-#include "Sle4436Card.h"
-#include "Sle4442Card.h"
 #include "cardwire.h"
 
 namespace {
