@@ -1,6 +1,7 @@
 #include "ApduConsole.h"
 
 #include "HexText.h"
+#include "ShowBox.h"
 #include "ZorForm.h"
 
 namespace apdu {
@@ -55,10 +56,6 @@ const FieldRow* RowOf(FieldMoves moves, Field field) {
 }
 
 }  // namespace
-
-void ShowBox(const QString& text) {
-    Application->MessageBox(text, QString(), MB_OK);
-}
 
 bool ParseFields(const Fields& fields, Overlong overlong, uint8_t* command, int32_t* count) {
     struct HeaderRow {

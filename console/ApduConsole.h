@@ -3,7 +3,6 @@
 // page passes its own fields, log panel and texts.
 #pragma once
 
-#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -19,9 +18,6 @@ constexpr int CommandCapacity = 1024;
 constexpr uint32_t ResponseCapacity = 1024;
 // The Lc / Le working area holds seven characters and the terminator.
 constexpr int LengthFieldArea = 7;
-
-// A message box of the console: the text, no caption.
-void ShowBox(const QString& text);
 
 // The seven entry fields of a page, in command order.
 struct Fields {

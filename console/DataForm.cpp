@@ -11,6 +11,7 @@
 #include "Glyphs.h"
 #include "HexText.h"
 #include "MemoryCommands.h"
+#include "ShowBox.h"
 #include "ZorForm.h"
 
 TMemDataDlg* MemDataDlg = nullptr;
@@ -39,10 +40,6 @@ constexpr LayoutRow Layouts[] = {
     {true, true, false, false, true},    // 5: I2C read
     {true, true, true, false, true},     // 6: I2C write
 };
-
-void ShowBox(const QString& text) {
-    Application->MessageBox(text, QString(), MB_OK);
-}
 
 TLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, TColor color, int left,
                   int top, int width) {

@@ -9,6 +9,7 @@
 #include "Glyphs.h"
 #include "HexText.h"
 #include "MemoryCommands.h"
+#include "ShowBox.h"
 
 namespace {
 
@@ -52,13 +53,6 @@ constexpr int ButtonHeight = 40;
 constexpr int PanelHeight = 56;
 constexpr int LogLeft = 12;
 constexpr int LogWidth = 776;
-
-void ShowBox(const QString& text) {
-    if (Application != nullptr)
-        Application->MessageBox(text, QString(), MB_OK);
-    else
-        CurrentMessagePresenter()->Present(text, QString(), MB_OK);
-}
 
 QString HexText(const uint8_t* bytes, size_t count) {
     return QString::fromStdString(BytesToHexText(bytes, static_cast<int32_t>(count)));
