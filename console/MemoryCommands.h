@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "DataForm.h"
 #include "ZorForm.h"
 
 enum class ExecutorForm : uint8_t { Read, Write, Verification, Parameter };
@@ -14,7 +15,7 @@ struct MemoryCommandRow {
     int32_t code;
     const char* button;
     ExecutorForm form;
-    int layout;
+    DialogLayout layout;
     int32_t addrLow, addrHigh;
     int32_t lengthLow, lengthHigh;
     int digits;  // hexadecimal digits of the address and lengths in the executor's lines
