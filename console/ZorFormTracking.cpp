@@ -4,6 +4,7 @@
 
 #include "CardStatusForm.h"
 #include "SelectForm.h"
+#include "ShowBox.h"
 #include "ZeroAlloc.h"
 #include "ZorForm.h"
 
@@ -26,10 +27,6 @@ void ShowTrackingPicture(bool insert) {
 
 void HideTracking() {
     if (CardStatusDlg != nullptr) CardStatusDlg->Hide();
-}
-
-void ShowBox(const QString& text) {
-    Application->MessageBox(text, QString(), MB_OK);
 }
 
 }  // namespace
