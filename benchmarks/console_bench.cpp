@@ -184,7 +184,7 @@ void ReadBesidePeer(benchmark::State& state, const LogRead& read) {
     }
     if (log->Lines().mid(0, lines.size()) != lines)
         state.SkipWithError("the read logged otherwise");
-    state.counters["log_lines"] = lines.size();
+    state.counters["log_lines"] = static_cast<double>(lines.size());
     state.counters["panel_s"] = Median(panel);
     state.counters["peer_s"] = Median(plain);
     state.counters["ratio"] = Median(plain) > 0 ? Median(panel) / Median(plain) : 0;

@@ -3,7 +3,8 @@
 function(add_cardbench_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main
+    cardbench::warnings)
   add_test(NAME ${name} COMMAND ${name})
   set(env ${T_ENV})
   if(T_GUI)

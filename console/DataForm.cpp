@@ -11,6 +11,7 @@
 #include "Glyphs.h"
 #include "HexText.h"
 #include "MemoryCommands.h"
+#include "ShowBox.h"
 #include "ZorForm.h"
 
 TMemDataDlg* MemDataDlg = nullptr;
@@ -24,6 +25,7 @@ constexpr int I2CColumnStep = 85;
 
 // Which groups each layout shows; SetLayout applies them in this order.
 struct LayoutRow {
+    DialogLayout layout;
     bool i2cRows;
     bool addressRow;
     bool dataRow;
@@ -31,18 +33,16 @@ struct LayoutRow {
     bool lengthEnabled;
 };
 
-constexpr LayoutRow Layouts[] = {
-    {false, true, false, false, true},   // 1: reads, erase, reload
-    {false, true, true, false, true},    // 2: writes
-    {false, false, true, true, false},   // 3: verifications
-    {false, true, false, false, false},  // 4: fixed 4-byte reads
-    {true, true, false, false, true},    // 5: I2C read
-    {true, true, true, false, true},     // 6: I2C write
-};
+using DL = DialogLayout;
 
-void ShowBox(const QString& text) {
-    Application->MessageBox(text, QString(), MB_OK);
-}
+constexpr LayoutRow Layouts[] = {
+    {DL::AddressLength, false, true, false, false, true},
+    {DL::AddressLengthData, false, true, true, false, true},
+    {DL::MaskedCode, false, false, true, true, false},
+    {DL::AddressFixedLength, false, true, false, false, false},
+    {DL::I2CAddressLength, true, true, false, false, true},
+    {DL::I2CAddressLengthData, true, true, true, false, true},
+};
 
 TLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, TColor color, int left,
                   int top, int width) {
@@ -219,9 +219,12 @@ void TMemDataDlg::SetLengthRange(int32_t lowest, int32_t highest) {
     UpdateDataEditState();
 }
 
-void TMemDataDlg::SetLayout(int layout) {
-    if (layout < 1 || layout > static_cast<int>(std::size(Layouts))) return;
-    const LayoutRow& row = Layouts[layout - 1];
+void TMemDataDlg::SetLayout(DialogLayout layout) {
+    const LayoutRow* found = nullptr;
+    for (const LayoutRow& row : Layouts)
+        if (row.layout == layout) found = &row;
+    if (found == nullptr) return;
+    const LayoutRow& row = *found;
     if (row.i2cRows)
         ShowI2CFields();
     else
@@ -391,8 +394,8 @@ bool TMemDataDlg::AddressAccepted() const {
 bool TMemDataDlg::StoreData() {
     int32_t length = 0;
     if (!LengthOf(&length)) return false;
-    const QByteArray data = DataEdit->Text().toLatin1();
-    if (data.size() != 2 * static_cast<qsizetype>(length)) {
+    const QByteArray digits = DataEdit->Text().toLatin1();
+    if (digits.size() != 2 * static_cast<qsizetype>(length)) {
         ShowBox("DATA Bytes are not enough!");
         return false;
     }
@@ -401,7 +404,8 @@ bool TMemDataDlg::StoreData() {
     MainForm->MemData.assign(static_cast<size_t>(length), 0);
     MainForm->MemDataLen = static_cast<uint32_t>(length);
     for (int32_t i = 0; i < length; ++i) {
-        if (!HexPairToByte(data.constData() + 2 * i, &MainForm->MemData[static_cast<size_t>(i)])) {
+        if (!HexPairToByte(digits.constData() + 2 * i,
+                           &MainForm->MemData[static_cast<size_t>(i)])) {
             ShowBox("DATA Input Error!");
             return false;
         }

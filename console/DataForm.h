@@ -8,6 +8,16 @@
 
 #include "vcl.h"
 
+// The groups of the dialog a command's layout shows; the numbers are the layouts' own.
+enum class DialogLayout : int {
+    AddressLength = 1,         // reads, the erase and the reload
+    AddressLengthData = 2,     // writes
+    MaskedCode = 3,            // verifications: the code alone, masked, of a fixed length
+    AddressFixedLength = 4,    // the reads of a fixed four bytes
+    I2CAddressLength = 5,      // the I2C read
+    I2CAddressLengthData = 6,  // the I2C write
+};
+
 class TMemDataDlg : public TForm {
   public:
     TMemDataDlg();
@@ -54,7 +64,8 @@ class TMemDataDlg : public TForm {
     void SetRangesForCommand();
     void SetAddressRange(int32_t lowest, int32_t highest);
     void SetLengthRange(int32_t lowest, int32_t highest);
-    void SetLayout(int layout);
+    // Any value that is not one of the six layouts changes nothing.
+    void SetLayout(DialogLayout layout);
     void ShowAddressFields();
     void HideAddressFields();
     void ShowDataFields();

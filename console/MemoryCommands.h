@@ -1,25 +1,43 @@
-// The memory-card commands as data: the table of command codes, the four forms of an executor
-// that every page's executors run through, and the parts of a memory-card page.
+// The memory-card commands as data: the command table (each page's commands, each with its
+// button, written once in the page's file), the four forms of an executor that every page's
+// executors run through, and the parts of a memory-card page.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
+#include "DataForm.h"
 #include "ZorForm.h"
 
 enum class ExecutorForm : uint8_t { Read, Write, Verification, Parameter };
 
-// One row per command code: what the data dialog offers for it and what runs it.
+// One memory-card command: its code, its page's button, what the button opens for it and
+// what runs it. Each page lists its commands in the order of its buttons; together they are
+// the command table, keyed by the code.
 struct MemoryCommandRow {
     int32_t code;
-    const char* button;
+    TBitBtn* TMainForm::*button;
+    const char* name;
+    const char* caption;
+    const char* hint;
+    void (TMainForm::*click)();
+    const char* dialogCaption;
+    const char* dataLabel;  // the writes' and verifications' text of the data label; null leaves it
     ExecutorForm form;
-    int layout;
+    DialogLayout layout;
     int32_t addrLow, addrHigh;
     int32_t lengthLow, lengthHigh;
-    int digits;  // hexadecimal digits of the address and lengths in the executor's lines
     void (TMainForm::*executor)();
 };
+using MemoryCommands = std::span<const MemoryCommandRow>;
+
+// Each page's commands, defined in its own file.
+extern const MemoryCommands SLE4442Commands;
+extern const MemoryCommands SLE4428Commands;
+extern const MemoryCommands SLE4404Commands;
+extern const MemoryCommands SLE4436Commands;
+extern const MemoryCommands I2CCommands;
 
 // The row of `code`, or null for a code without one (0, 27, anything above 29).
 const MemoryCommandRow* FindMemoryCommand(int32_t code);
@@ -42,10 +60,10 @@ enum class ReadRows : uint8_t {
 enum class PrefixLines : uint8_t { None, I2CRead, I2CWrite };
 
 struct ReadExecutor {
-    int32_t code;
     TMemo* TMainForm::*log;
     const char* header;
     const char* operation;  // the success and failure texts are made from it
+    int digits;             // hexadecimal digits of the address and lengths in its lines
     uint32_t fixedLength;   // 0: the length typed in the dialog
     uint32_t cardFills;     // bytes a fixed-size read fills whatever the length; 0: as reported
     ReadRows rows;
@@ -54,10 +72,10 @@ struct ReadExecutor {
 };
 
 struct PlainExecutor {
-    int32_t code;
     TMemo* TMainForm::*log;
     const char* header;
     const char* operation;
+    int digits;
     PrefixLines prefix;
     PlainCall call;
 };
@@ -73,17 +91,8 @@ CWHANDLE SelectedCard(const TMainForm& form);
 
 // A memory-card page: a row of command buttons, a separator, "Response :", the log panel
 // and its Clear button.
-struct PageButtonRow {
-    TBitBtn* TMainForm::*button;
-    const char* name;
-    const char* caption;
-    const char* hint;
-    void (TMainForm::*click)();
-};
-
 struct MemoryPageParts {
-    const PageButtonRow* buttons;
-    size_t buttonCount;
+    MemoryCommands commands;
     int buttonWidth;
     const char* buttonPanel;  // null: the buttons stand on the page itself
     const char* separator;

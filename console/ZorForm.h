@@ -169,9 +169,12 @@ class TMainForm : public TForm {
     // ---- memory-card framework (ZorFormMemory.cpp) ----
     // Runs the executor of the code in MemoryCommand; codes without a row do nothing.
     void RunMemoryCommand();
-    // What every command button does: store the code, caption the data dialog, give the data
+    // The common opening of a command: store the code, caption the data dialog, give the data
     // label its text (null leaves it), prepare the dialog for the code and show it.
     void OpenMemoryCommand(int32_t code, const QString& caption, const char* dataLabel);
+    // What every command button's click runs: the opening of the button's command with the
+    // code, dialog caption and data label of its row in the page's command list.
+    void OpenMemoryCommandOf(TBitBtn* TMainForm::*button);
 
     // ---- SLE4432/4442 page (ZorFormSLE4442.cpp) ----
     void BuildSLE4442Page();

@@ -1,31 +1,10 @@
 // The "CPU card" page: an APDU console for processor cards.
-#include <QFont>
-
 #include "ApduConsole.h"
 #include "ZorForm.h"
 
 namespace {
 
-using apdu::FieldExit;
-using Field = apdu::Field;
-
-constexpr apdu::FieldRow FieldMoves[] = {
-    {&TMainForm::CLA, &TMainForm::INS, 2, nullptr},
-    {&TMainForm::INS, &TMainForm::P1, 2, &TMainForm::CLA},
-    {&TMainForm::P1, &TMainForm::P2, 2, &TMainForm::INS},
-    {&TMainForm::P2, &TMainForm::Lc, 2, &TMainForm::P1},
-    {&TMainForm::Lc, &TMainForm::DATA, 0, &TMainForm::P2},
-    {&TMainForm::DATA, nullptr, 0, &TMainForm::Lc},
-    {&TMainForm::Le, nullptr, 0, &TMainForm::DATA},
-};
-
-void FieldChanged(TMainForm* form, Field field) {
-    apdu::FieldChanged(form, FieldMoves, field);
-}
-
-void FieldKeyDown(TMainForm* form, Field field, uint16_t key) {
-    apdu::FieldKeyDown(form, FieldMoves, field, key);
-}
+constexpr apdu::Page CardPage = {&apdu::FieldRow::cpuCard, 58, true, apdu::Overlong::Cut};
 
 constexpr apdu::ExchangeTexts CardTexts = {"Send Data Success", "Send Data To Card Fail!",
                                            "Send Data Fail, return code=0x"};
@@ -34,16 +13,6 @@ TLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int le
     TLabel* label = new TLabel(parent, name, caption);
     label->setGeometry(left, top, 60, 20);
     return label;
-}
-
-TMaskEdit* MakeField(QWidget* parent, const char* name, int maxLength, int left, int top,
-                     int width) {
-    TMaskEdit* edit = new TMaskEdit(parent, name);
-    edit->SetMaxLength(maxLength);
-    edit->SetUpperCase(true);
-    edit->SetFixedPitch();
-    edit->setGeometry(left, top, width, 24);
-    return edit;
 }
 
 }  // namespace
@@ -58,28 +27,7 @@ void TMainForm::CreateCpuCardPage() {
     LblReaderName->setCursor(Qt::PointingHandCursor);
     LblReaderName->setGeometry(200, 8, 580, 20);
 
-    CLALabel = MakeLabel(page, "CLALabel", "CL&A:", 12, 36);
-    INSLabel = MakeLabel(page, "INSLabel", "&INS:", 92, 36);
-    P1Label = MakeLabel(page, "P1Label", "P&1:", 172, 36);
-    P2Label = MakeLabel(page, "P2Label", "P&2:", 252, 36);
-    LC_P3Label = MakeLabel(page, "LC_P3Label", "&Lc:", 332, 36);
-    DATALabel = MakeLabel(page, "DATALabel", "Da&ta:", 12, 90);
-    LeLabel = MakeLabel(page, "LeLabel", "L&e:", 700, 90);
-
-    CLA = MakeField(page, "CLA", 0, 12, 58, 60);
-    INS = MakeField(page, "INS", 2, 92, 58, 60);
-    P1 = MakeField(page, "P1", 2, 172, 58, 60);
-    P2 = MakeField(page, "P2", 2, 252, 58, 60);
-    Lc = MakeField(page, "Lc", 6, 332, 58, 90);
-    DATA = MakeField(page, "DATA", 0, 12, 112, 672);
-    Le = MakeField(page, "Le", 6, 700, 112, 90);
-    CLALabel->setBuddy(CLA);
-    INSLabel->setBuddy(INS);
-    P1Label->setBuddy(P1);
-    P2Label->setBuddy(P2);
-    LC_P3Label->setBuddy(Lc);
-    DATALabel->setBuddy(DATA);
-    LeLabel->setBuddy(Le);
+    apdu::BuildFields(*this, page, CardPage);
 
     SCardSend = new TBitBtn(page, "SCardSend", "&Send");
     SCardSend->SetHint("Send APDU command to Card");
@@ -92,34 +40,14 @@ void TMainForm::CreateCpuCardPage() {
     ScardClear = new TBitBtn(page, "ScardClear", "Clear");
     ScardClear->setGeometry(700, 330, 90, 36);
 
-    QWidget* order[] = {CLA, INS, P1, P2, Lc, DATA, Le, SCardSend, ScardRespon, ScardClear};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    apdu::SetTabOrder(*this, CardPage, {}, {SCardSend, ScardRespon, ScardClear});
 }
 
+// The entry fields' events are wired where the fields are built.
 void TMainForm::WireCpuCardEvents() {
     SCardSend->OnClick = [this] { SCardSendClick(); };
     ScardClear->OnClick = [this] { ScardClearClick(); };
     LblReaderName->OnClick = [this] { LblReaderNameClick(); };
-    CLA->OnChange = [this] { CLAChange(); };
-    INS->OnChange = [this] { INSChange(); };
-    P1->OnChange = [this] { P1Change(); };
-    P2->OnChange = [this] { P2Change(); };
-    Lc->OnChange = [this] { LcChange(); };
-    DATA->OnChange = [this] { DATAChange(); };
-    Le->OnChange = [this] { LeChange(); };
-    CLA->OnExit = [this] { CLAExit(); };
-    INS->OnExit = [this] { INSExit(); };
-    P1->OnExit = [this] { P1Exit(); };
-    P2->OnExit = [this] { P2Exit(); };
-    Lc->OnExit = [this] { LcExit(); };
-    DATA->OnExit = [this] { DATAExit(); };
-    Le->OnExit = [this] { LeExit(); };
-    INS->OnKeyDown = [this](uint16_t& key) { INSKeyDown(key); };
-    P1->OnKeyDown = [this](uint16_t& key) { P1KeyDown(key); };
-    P2->OnKeyDown = [this](uint16_t& key) { P2KeyDown(key); };
-    Lc->OnKeyDown = [this](uint16_t& key) { LcKeyDown(key); };
-    DATA->OnKeyDown = [this](uint16_t& key) { DATAKeyDown(key); };
-    Le->OnKeyDown = [this](uint16_t& key) { LeKeyDown(key); };
 }
 
 void TMainForm::SetT0Layout() {
@@ -137,7 +65,7 @@ void TMainForm::SetT1Layout() {
 }
 
 bool TMainForm::ParseApduFields(uint8_t* command, int32_t* count) {
-    return apdu::ParseFields({CLA, INS, P1, P2, Lc, DATA, Le}, apdu::Overlong::Cut, command, count);
+    return apdu::ParseFields(*this, CardPage, command, count);
 }
 
 bool TMainForm::SendApdu() {
@@ -178,64 +106,64 @@ void TMainForm::LblReaderNameClick() {
 }
 
 void TMainForm::CLAChange() {
-    FieldChanged(this, &TMainForm::CLA);
+    apdu::FieldChanged(this, &TMainForm::CLA);
 }
 void TMainForm::INSChange() {
-    FieldChanged(this, &TMainForm::INS);
+    apdu::FieldChanged(this, &TMainForm::INS);
 }
 void TMainForm::P1Change() {
-    FieldChanged(this, &TMainForm::P1);
+    apdu::FieldChanged(this, &TMainForm::P1);
 }
 void TMainForm::P2Change() {
-    FieldChanged(this, &TMainForm::P2);
+    apdu::FieldChanged(this, &TMainForm::P2);
 }
 void TMainForm::LcChange() {
-    FieldChanged(this, &TMainForm::Lc);
+    apdu::FieldChanged(this, &TMainForm::Lc);
 }
 void TMainForm::DATAChange() {
-    FieldChanged(this, &TMainForm::DATA);
+    apdu::FieldChanged(this, &TMainForm::DATA);
 }
 void TMainForm::LeChange() {
-    FieldChanged(this, &TMainForm::Le);
+    apdu::FieldChanged(this, &TMainForm::Le);
 }
 
 void TMainForm::CLAExit() {
-    FieldExit(CLA);
+    apdu::FieldExit(CLA);
 }
 void TMainForm::INSExit() {
-    FieldExit(INS);
+    apdu::FieldExit(INS);
 }
 void TMainForm::P1Exit() {
-    FieldExit(P1);
+    apdu::FieldExit(P1);
 }
 void TMainForm::P2Exit() {
-    FieldExit(P2);
+    apdu::FieldExit(P2);
 }
 void TMainForm::LcExit() {
-    FieldExit(Lc);
+    apdu::FieldExit(Lc);
 }
 void TMainForm::DATAExit() {
-    FieldExit(DATA);
+    apdu::FieldExit(DATA);
 }
 void TMainForm::LeExit() {
-    FieldExit(Le);
+    apdu::FieldExit(Le);
 }
 
 void TMainForm::INSKeyDown(uint16_t& key) {
-    FieldKeyDown(this, &TMainForm::INS, key);
+    apdu::FieldKeyDown(this, &TMainForm::INS, key);
 }
 void TMainForm::P1KeyDown(uint16_t& key) {
-    FieldKeyDown(this, &TMainForm::P1, key);
+    apdu::FieldKeyDown(this, &TMainForm::P1, key);
 }
 void TMainForm::P2KeyDown(uint16_t& key) {
-    FieldKeyDown(this, &TMainForm::P2, key);
+    apdu::FieldKeyDown(this, &TMainForm::P2, key);
 }
 void TMainForm::LcKeyDown(uint16_t& key) {
-    FieldKeyDown(this, &TMainForm::Lc, key);
+    apdu::FieldKeyDown(this, &TMainForm::Lc, key);
 }
 void TMainForm::DATAKeyDown(uint16_t& key) {
-    FieldKeyDown(this, &TMainForm::DATA, key);
+    apdu::FieldKeyDown(this, &TMainForm::DATA, key);
 }
 void TMainForm::LeKeyDown(uint16_t& key) {
-    FieldKeyDown(this, &TMainForm::Le, key);
+    apdu::FieldKeyDown(this, &TMainForm::Le, key);
 }

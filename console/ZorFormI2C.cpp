@@ -1,28 +1,31 @@
 // The "I2C" page: read and write the memory of I2C cards, with the three raw bytes the user
 // types for the card library.
-#include <iterator>
-
 #include "MemoryCommands.h"
 
 namespace {
 
 using M = TMainForm;
+using EF = ExecutorForm;
+using DL = DialogLayout;
 
-constexpr PageButtonRow Buttons[] = {
-    {&M::I2CReadM, "I2CReadM", "Read &Memory", "Read Memory", &M::I2CReadMClick},
-    {&M::I2CWriteM, "I2CWriteM", "&Write Memory", "Write Memory", &M::I2CWriteMClick},
+// The page's commands, in the order of its buttons.
+constexpr MemoryCommandRow Commands[] = {
+    {28, &M::I2CReadM, "I2CReadM", "Read &Memory", "Read Memory", &M::I2CReadMClick,
+     "I2C Read Memory", nullptr, EF::Read, DL::I2CAddressLength, 0, 255, 1, 256, &M::I2CReadMemory},
+    {29, &M::I2CWriteM, "I2CWriteM", "&Write Memory", "Write Memory", &M::I2CWriteMClick,
+     "I2C Write Memory", "Data to Send", EF::Write, DL::I2CAddressLengthData, 0, 255, 1, 256,
+     &M::I2CWriteMemory},
 };
 
 constexpr MemoryPageParts Parts = {
-    Buttons,          std::size(Buttons), 128,        nullptr, "I2CSeparator",
-    "I2CResponLabel", "I2CRespon",        "I2CClear", "Clear",
+    Commands, 128, nullptr, "I2CSeparator", "I2CResponLabel", "I2CRespon", "I2CClear", "Clear",
 };
 
 constexpr ReadExecutor ReadMemory = {
-    28,
     &M::I2CRespon,
     "I2C Read Memory :",
     "I2C Read Memory",
+    3,
     0,
     0,
     ReadRows::Rows16,
@@ -35,10 +38,10 @@ constexpr ReadExecutor ReadMemory = {
 
 // The dialog asks for a dummy byte here too; the write neither shows nor passes it.
 constexpr PlainExecutor WriteMemory = {
-    29,
     &M::I2CRespon,
     "I2C Write Memory :",
     "I2C Write Memory",
+    3,
     PrefixLines::I2CWrite,
     [](const M& f) {
         return CwI2CWrite(SelectedCard(f), f.I2CCommand, f.MemStartAddr, f.MemData.data(),
@@ -47,6 +50,8 @@ constexpr PlainExecutor WriteMemory = {
 };
 
 }  // namespace
+
+constinit const MemoryCommands I2CCommands = Commands;
 
 void TMainForm::BuildI2CPage() {
     const MemoryPage page = BuildMemoryPage(*this, I2CSheet, Parts);
@@ -58,10 +63,10 @@ void TMainForm::BuildI2CPage() {
 }
 
 void TMainForm::I2CReadMClick() {
-    OpenMemoryCommand(28, "I2C Read Memory", nullptr);
+    OpenMemoryCommandOf(&M::I2CReadM);
 }
 void TMainForm::I2CWriteMClick() {
-    OpenMemoryCommand(29, "I2C Write Memory", "Data to Send");
+    OpenMemoryCommandOf(&M::I2CWriteM);
 }
 
 void TMainForm::I2CClearClick() {

@@ -2,48 +2,19 @@
 // a command button, the four forms of an executor and the parts every memory-card page has.
 #include <QStyle>
 #include <algorithm>
-#include <iterator>
 #include <vector>
 
 #include "DataForm.h"
 #include "Glyphs.h"
 #include "HexText.h"
 #include "MemoryCommands.h"
+#include "ShowBox.h"
 
 namespace {
 
-using EF = ExecutorForm;
-
-constexpr MemoryCommandRow CommandTable[] = {
-    {1, "SLE4442ReadM", EF::Read, 1, 0, 255, 1, 256, 3, &TMainForm::SLE4442ReadMain},
-    {2, "SLE4442ReadP", EF::Read, 4, 0, 0, 4, 4, 3, &TMainForm::SLE4442ReadProtect},
-    {3, "SLE4442ReadS", EF::Read, 4, 0, 0, 4, 4, 3, &TMainForm::SLE4442ReadSecurity},
-    {4, "SLE4442WriteM", EF::Write, 2, 0, 255, 1, 256, 3, &TMainForm::SLE4442WriteMain},
-    {5, "SLE4442WriteP", EF::Write, 2, 0, 31, 1, 32, 3, &TMainForm::SLE4442WriteProtect},
-    {6, "SLE4442WriteS", EF::Write, 2, 0, 3, 1, 4, 3, &TMainForm::SLE4442WriteSecurity},
-    {7, "SLE4442Verify", EF::Verification, 3, 0, 0, 3, 3, 2, &TMainForm::SLE4442VerifyPSC},
-    {8, "SLE4428ReadM", EF::Read, 1, 0, 1023, 1, 1024, 3, &TMainForm::SLE4428ReadMain},
-    {9, "SLE4428ReadP", EF::Read, 1, 0, 1023, 1, 1024, 3, &TMainForm::SLE4428ReadProtectBit},
-    {10, "SLE4428WriteM", EF::Write, 2, 0, 1023, 1, 1024, 3, &TMainForm::SLE4428WriteMain},
-    {11, "SLE4428WriteP", EF::Write, 2, 0, 1023, 1, 1024, 3, &TMainForm::SLE4428WriteProtectBit},
-    {12, "SLE4428WritePB", EF::Write, 2, 0, 1023, 1, 1024, 3, &TMainForm::SLE4428WritePBCompare},
-    {13, "SLE4428PSC", EF::Verification, 3, 0, 0, 2, 2, 2, &TMainForm::SLE4428VerifyPSC},
-    {14, "SLE4404ReadM", EF::Read, 1, 0, 50, 1, 51, 3, &TMainForm::SLE4404ReadMemory},
-    {15, "SLE4404ReadU", EF::Read, 1, 0, 25, 1, 26, 3, &TMainForm::SLE4404ReadUser},
-    {16, "SLE4404WriteM", EF::Write, 2, 0, 50, 1, 51, 3, &TMainForm::SLE4404WriteMemory},
-    {17, "SLE4404WriteU", EF::Write, 2, 0, 25, 1, 26, 3, &TMainForm::SLE4404WriteUser},
-    {18, "SLE4404EraseM", EF::Parameter, 1, 0, 50, 1, 51, 3, &TMainForm::SLE4404Erase},
-    {19, "SLE4404VerifyU", EF::Verification, 3, 0, 0, 2, 2, 2, &TMainForm::SLE4404VerifyUserCode},
-    {20, "SLE4404VerifyM", EF::Verification, 3, 0, 0, 4, 4, 2, &TMainForm::SLE4404VerifyMemoryCode},
-    {21, "SLE4436ReadM", EF::Read, 1, 0, 47, 1, 48, 2, &TMainForm::SLE4436ReadMemory},
-    {22, "SLE4436ReadC", EF::Read, 1, 0, 0, 5, 5, 2, &TMainForm::SLE4436ReadCounter},
-    {23, "SLE4436WriteM", EF::Write, 2, 0, 47, 1, 48, 2, &TMainForm::SLE4436WriteMemory},
-    {24, "SLE4436WriteC", EF::Write, 2, 0, 4, 1, 1, 2, &TMainForm::SLE4436WriteCounter},
-    {25, "SLe4436Reload", EF::Parameter, 1, 0, 31, 1, 1, 2, &TMainForm::SLE4436ReloadCounter},
-    {26, "SLE4436Verify", EF::Verification, 3, 0, 0, 3, 3, 2, &TMainForm::SLE4436VerifyTransport},
-    {28, "I2CReadM", EF::Read, 5, 0, 255, 1, 256, 3, &TMainForm::I2CReadMemory},
-    {29, "I2CWriteM", EF::Write, 6, 0, 255, 1, 256, 3, &TMainForm::I2CWriteMemory},
-};
+// The command table: every page's commands.
+const MemoryCommands* const CommandTables[] = {&SLE4442Commands, &SLE4428Commands, &SLE4404Commands,
+                                               &SLE4436Commands, &I2CCommands};
 
 const QString ClosingLine(12, QLatin1Char(' '));
 
@@ -53,20 +24,8 @@ constexpr int PanelHeight = 56;
 constexpr int LogLeft = 12;
 constexpr int LogWidth = 776;
 
-void ShowBox(const QString& text) {
-    if (Application != nullptr)
-        Application->MessageBox(text, QString(), MB_OK);
-    else
-        CurrentMessagePresenter()->Present(text, QString(), MB_OK);
-}
-
 QString HexText(const uint8_t* bytes, size_t count) {
     return QString::fromStdString(BytesToHexText(bytes, static_cast<int32_t>(count)));
-}
-
-int DigitsOf(int32_t code) {
-    const MemoryCommandRow* row = FindMemoryCommand(code);
-    return row != nullptr ? row->digits : 3;
 }
 
 void AppendPrefix(const TMainForm& form, TMemo* log, PrefixLines prefix) {
@@ -134,7 +93,7 @@ void RunPlainForm(TMainForm& form, const PlainExecutor& row, ParameterLines line
     TMemo* log = form.*row.log;
     log->Append(QString::fromLatin1(row.header));
     AppendPrefix(form, log, row.prefix);
-    lines(log, DigitsOf(row.code));
+    lines(log, row.digits);
     form.Busy = 1;
     const uint32_t code = row.call(form);
     AppendOutcome(log, row.operation, code);
@@ -145,8 +104,9 @@ void RunPlainForm(TMainForm& form, const PlainExecutor& row, ParameterLines line
 }  // namespace
 
 const MemoryCommandRow* FindMemoryCommand(int32_t code) {
-    for (const MemoryCommandRow& row : CommandTable)
-        if (row.code == code) return &row;
+    for (const MemoryCommands* commands : CommandTables)
+        for (const MemoryCommandRow& row : *commands)
+            if (row.code == code) return &row;
     return nullptr;
 }
 
@@ -162,7 +122,7 @@ CWHANDLE SelectedCard(const TMainForm& form) {
 
 void RunReadForm(TMainForm& form, const ReadExecutor& row) {
     TMemo* log = form.*row.log;
-    const int digits = DigitsOf(row.code);
+    const int digits = row.digits;
     const uint32_t asked = row.fixedLength != 0 ? row.fixedLength : form.MemReadLen;
     log->Append(QString::fromLatin1(row.header));
     AppendPrefix(form, log, row.prefix);
@@ -227,6 +187,17 @@ void TMainForm::OpenMemoryCommand(int32_t code, const QString& caption, const ch
     SetEnabled(false);
 }
 
+void TMainForm::OpenMemoryCommandOf(TBitBtn* TMainForm::*button) {
+    for (const MemoryCommands* commands : CommandTables) {
+        for (const MemoryCommandRow& row : *commands) {
+            if (row.button == button) {
+                OpenMemoryCommand(row.code, row.dialogCaption, row.dataLabel);
+                return;
+            }
+        }
+    }
+}
+
 MemoryPage BuildMemoryPage(TMainForm& form, TTabSheet* page, const MemoryPageParts& parts) {
     MemoryPage built{};
     QWidget* buttonParent = page;
@@ -238,8 +209,7 @@ MemoryPage BuildMemoryPage(TMainForm& form, TTabSheet* page, const MemoryPagePar
     }
     QWidget* previous = nullptr;
     int left = 4;
-    for (size_t i = 0; i < parts.buttonCount; ++i) {
-        const PageButtonRow& row = parts.buttons[i];
+    for (const MemoryCommandRow& row : parts.commands) {
         TBitBtn* button = new TBitBtn(buttonParent, row.name, row.caption);
         button->SetHint(row.hint);
         button->setGeometry(left, ButtonTop, parts.buttonWidth, ButtonHeight);

@@ -1,35 +1,46 @@
 // The "SLE4404" page: memory and user memory, erase, and the user and memory code verifications.
-#include <iterator>
-
 #include "MemoryCommands.h"
 
 namespace {
 
 using M = TMainForm;
+using EF = ExecutorForm;
+using DL = DialogLayout;
 
-constexpr PageButtonRow Buttons[] = {
-    {&M::SLE4404ReadM, "SLE4404ReadM", "Read &Memory", "Read Memory", &M::SLE4404ReadMClick},
-    {&M::SLE4404ReadU, "SLE4404ReadU", "Read &U Mem", "Read User Memory", &M::SLE4404ReadUClick},
-    {&M::SLE4404WriteM, "SLE4404WriteM", "&Write Memory", "Write Memory", &M::SLE4404WriteMClick},
-    {&M::SLE4404WriteU, "SLE4404WriteU", "Wri&te U Mem", "Write User Memory",
-     &M::SLE4404WriteUClick},
-    {&M::SLE4404EraseM, "SLE4404EraseM", "&Erase Memory", "Erase Memory", &M::SLE4404EraseMClick},
-    {&M::SLE4404VerifyU, "SLE4404VerifyU", "U Code &Verify", "User Code Verification",
-     &M::SLE4404VerifyUClick},
-    {&M::SLE4404VerifyM, "SLE4404VerifyM", "M Code Veri&fy", "Memory Code Verification",
-     &M::SLE4404VerifyMClick},
+// The page's commands, in the order of its buttons.
+constexpr MemoryCommandRow Commands[] = {
+    {14, &M::SLE4404ReadM, "SLE4404ReadM", "Read &Memory", "Read Memory", &M::SLE4404ReadMClick,
+     "SLE4404 Read Memory", nullptr, EF::Read, DL::AddressLength, 0, 50, 1, 51,
+     &M::SLE4404ReadMemory},
+    {15, &M::SLE4404ReadU, "SLE4404ReadU", "Read &U Mem", "Read User Memory", &M::SLE4404ReadUClick,
+     "SLE4404 Read User Memory", nullptr, EF::Read, DL::AddressLength, 0, 25, 1, 26,
+     &M::SLE4404ReadUser},
+    {16, &M::SLE4404WriteM, "SLE4404WriteM", "&Write Memory", "Write Memory",
+     &M::SLE4404WriteMClick, "SLE4404 Write Memory", "Data to Send", EF::Write,
+     DL::AddressLengthData, 0, 50, 1, 51, &M::SLE4404WriteMemory},
+    {17, &M::SLE4404WriteU, "SLE4404WriteU", "Wri&te U Mem", "Write User Memory",
+     &M::SLE4404WriteUClick, "SLE4404 Write User Memory", "Data to Send", EF::Write,
+     DL::AddressLengthData, 0, 25, 1, 26, &M::SLE4404WriteUser},
+    {18, &M::SLE4404EraseM, "SLE4404EraseM", "&Erase Memory", "Erase Memory",
+     &M::SLE4404EraseMClick, "SLE4404 Erase Memory", nullptr, EF::Parameter, DL::AddressLength, 0,
+     50, 1, 51, &M::SLE4404Erase},
+    {19, &M::SLE4404VerifyU, "SLE4404VerifyU", "U Code &Verify", "User Code Verification",
+     &M::SLE4404VerifyUClick, "SLE4404 User Code Verification", "Data to Comp", EF::Verification,
+     DL::MaskedCode, 0, 0, 2, 2, &M::SLE4404VerifyUserCode},
+    {20, &M::SLE4404VerifyM, "SLE4404VerifyM", "M Code Veri&fy", "Memory Code Verification",
+     &M::SLE4404VerifyMClick, "SLE4404 Memory Code Verification", "Data to Comp", EF::Verification,
+     DL::MaskedCode, 0, 0, 4, 4, &M::SLE4404VerifyMemoryCode},
 };
 
 constexpr MemoryPageParts Parts = {
-    Buttons,         std::size(Buttons), 111,     "Panel8", "Panel7", "Label14",
-    "SLE4404Respon", "SLE4404Clear",     "Clear",
+    Commands, 111, "Panel8", "Panel7", "Label14", "SLE4404Respon", "SLE4404Clear", "Clear",
 };
 
 constexpr ReadExecutor ReadMemory = {
-    14,
     &M::SLE4404Respon,
     "SLE4404 Read Memory :",
     "SLE4404 Read Memory",
+    3,
     0,
     0,
     ReadRows::Rows16,
@@ -40,10 +51,10 @@ constexpr ReadExecutor ReadMemory = {
 };
 
 constexpr ReadExecutor ReadUser = {
-    15,
     &M::SLE4404Respon,
     "SLE4404 Read User Memory :",
     "SLE4404 Read User Memory",
+    3,
     0,
     0,
     ReadRows::Rows16,
@@ -54,10 +65,10 @@ constexpr ReadExecutor ReadUser = {
 };
 
 constexpr PlainExecutor WriteMemory = {
-    16,
     &M::SLE4404Respon,
     "SLE4404 Write Memory :",
     "SLE4404 Write Memory",
+    3,
     PrefixLines::None,
     [](const M& f) {
         return CwSLE4404WriteMemory(SelectedCard(f), f.MemData.data(), f.MemStartAddr,
@@ -66,10 +77,10 @@ constexpr PlainExecutor WriteMemory = {
 };
 
 constexpr PlainExecutor WriteUser = {
-    17,
     &M::SLE4404Respon,
     "SLE4404 Write User Memory :",
     "SLE4404 Write User Memory",
+    3,
     PrefixLines::None,
     [](const M& f) {
         return CwSLE4404WriteUser(SelectedCard(f), f.MemData.data(), f.MemStartAddr, f.MemDataLen);
@@ -77,19 +88,19 @@ constexpr PlainExecutor WriteUser = {
 };
 
 constexpr PlainExecutor Erase = {
-    18,
     &M::SLE4404Respon,
     "SLE4404 Erase Memory :",
     "SLE4404 Erase Memory",
+    3,
     PrefixLines::None,
     [](const M& f) { return CwSLE4404Erase(SelectedCard(f), f.MemStartAddr, f.MemReadLen); },
 };
 
 constexpr PlainExecutor VerifyUserCode = {
-    19,
     &M::SLE4404Respon,
     "SLE4404 User Code Verification :",
     "SLE4404 User Code Verify",
+    2,
     PrefixLines::None,
     [](const M& f) {
         return CwSLE4404VerifyUserCode(SelectedCard(f), MemByte(f, 0), MemByte(f, 1));
@@ -97,10 +108,10 @@ constexpr PlainExecutor VerifyUserCode = {
 };
 
 constexpr PlainExecutor VerifyMemoryCode = {
-    20,
     &M::SLE4404Respon,
     "SLE4404 Memory Code Verification :",
     "SLE4404 Memory Code Verify",
+    2,
     PrefixLines::None,
     [](const M& f) {
         return CwSLE4404VerifyMemoryCode(SelectedCard(f), MemByte(f, 0), MemByte(f, 1),
@@ -109,6 +120,8 @@ constexpr PlainExecutor VerifyMemoryCode = {
 };
 
 }  // namespace
+
+constinit const MemoryCommands SLE4404Commands = Commands;
 
 void TMainForm::BuildSLE4404Page() {
     const MemoryPage page = BuildMemoryPage(*this, SLE4404, Parts);
@@ -121,25 +134,25 @@ void TMainForm::BuildSLE4404Page() {
 }
 
 void TMainForm::SLE4404ReadMClick() {
-    OpenMemoryCommand(14, "SLE4404 Read Memory", nullptr);
+    OpenMemoryCommandOf(&M::SLE4404ReadM);
 }
 void TMainForm::SLE4404ReadUClick() {
-    OpenMemoryCommand(15, "SLE4404 Read User Memory", nullptr);
+    OpenMemoryCommandOf(&M::SLE4404ReadU);
 }
 void TMainForm::SLE4404WriteMClick() {
-    OpenMemoryCommand(16, "SLE4404 Write Memory", "Data to Send");
+    OpenMemoryCommandOf(&M::SLE4404WriteM);
 }
 void TMainForm::SLE4404WriteUClick() {
-    OpenMemoryCommand(17, "SLE4404 Write User Memory", "Data to Send");
+    OpenMemoryCommandOf(&M::SLE4404WriteU);
 }
 void TMainForm::SLE4404EraseMClick() {
-    OpenMemoryCommand(18, "SLE4404 Erase Memory", nullptr);
+    OpenMemoryCommandOf(&M::SLE4404EraseM);
 }
 void TMainForm::SLE4404VerifyUClick() {
-    OpenMemoryCommand(19, "SLE4404 User Code Verification", "Data to Comp");
+    OpenMemoryCommandOf(&M::SLE4404VerifyU);
 }
 void TMainForm::SLE4404VerifyMClick() {
-    OpenMemoryCommand(20, "SLE4404 Memory Code Verification", "Data to Comp");
+    OpenMemoryCommandOf(&M::SLE4404VerifyM);
 }
 
 void TMainForm::SLE4404ClearClick() {

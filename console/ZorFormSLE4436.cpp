@@ -1,26 +1,37 @@
 // The "SLE4406/4436/5536" page: memory, counter stages, reload and the transport code.
-#include <iterator>
-
 #include "MemoryCommands.h"
 
 namespace {
 
 using M = TMainForm;
+using EF = ExecutorForm;
+using DL = DialogLayout;
 
-constexpr PageButtonRow Buttons[] = {
-    {&M::SLE4436ReadM, "SLE4436ReadM", "Read &Memory", "Read Memory", &M::SLE4436ReadMClick},
-    {&M::SLE4436ReadC, "SLE4436ReadC", "Read &Stages", "Read Counter Stage", &M::SLE4436ReadCClick},
-    {&M::SLE4436WriteM, "SLE4436WriteM", "&Write Memory", "Write Memory", &M::SLE4436WriteMClick},
-    {&M::SLE4436WriteC, "SLE4436WriteC", "Wri&te Stages", "Write Counter Stages",
-     &M::SLE4436WriteCClick},
-    {&M::SLe4436Reload, "SLe4436Reload", "Rel&oad", "Reload Counter Stage", &M::SLE4436ReloadClick},
-    {&M::SLE4436Verify, "SLE4436Verify", "&Verification", "Transport Code Verification",
-     &M::SLE4436VerifyClick},
+// The page's commands, in the order of its buttons.
+constexpr MemoryCommandRow Commands[] = {
+    {21, &M::SLE4436ReadM, "SLE4436ReadM", "Read &Memory", "Read Memory", &M::SLE4436ReadMClick,
+     "SLE4436 Read Memory", nullptr, EF::Read, DL::AddressLength, 0, 47, 1, 48,
+     &M::SLE4436ReadMemory},
+    {22, &M::SLE4436ReadC, "SLE4436ReadC", "Read &Stages", "Read Counter Stage",
+     &M::SLE4436ReadCClick, "SLE4436 Read Counter Stages", nullptr, EF::Read, DL::AddressLength, 0,
+     0, 5, 5, &M::SLE4436ReadCounter},
+    {23, &M::SLE4436WriteM, "SLE4436WriteM", "&Write Memory", "Write Memory",
+     &M::SLE4436WriteMClick, "SLE4436 Write Memory", "Data to Send", EF::Write,
+     DL::AddressLengthData, 0, 47, 1, 48, &M::SLE4436WriteMemory},
+    {24, &M::SLE4436WriteC, "SLE4436WriteC", "Wri&te Stages", "Write Counter Stages",
+     &M::SLE4436WriteCClick, "SLE4436 Write Counter Memory", "Data to Send", EF::Write,
+     DL::AddressLengthData, 0, 4, 1, 1, &M::SLE4436WriteCounter},
+    {25, &M::SLe4436Reload, "SLe4436Reload", "Rel&oad", "Reload Counter Stage",
+     &M::SLE4436ReloadClick, "SLE4436 Reload", nullptr, EF::Parameter, DL::AddressLength, 0, 31, 1,
+     1, &M::SLE4436ReloadCounter},
+    {26, &M::SLE4436Verify, "SLE4436Verify", "&Verification", "Transport Code Verification",
+     &M::SLE4436VerifyClick, "SLE4436 Transport Code Verification", "Data to Comp",
+     EF::Verification, DL::MaskedCode, 0, 0, 3, 3, &M::SLE4436VerifyTransport},
 };
 
 constexpr MemoryPageParts Parts = {
-    Buttons,         std::size(Buttons), 128,     nullptr, "SLE4436Separator", "SLE4436ResponLabel",
-    "SLE4436Respon", "SLE4436Clear",     "Clear",
+    Commands,       128,     nullptr, "SLE4436Separator", "SLE4436ResponLabel", "SLE4436Respon",
+    "SLE4436Clear", "Clear",
 };
 
 // The counter stages and the reload address fit in one byte.
@@ -29,10 +40,10 @@ uint8_t LowByte(uint32_t value) {
 }
 
 constexpr ReadExecutor ReadMemory = {
-    21,
     &M::SLE4436Respon,
     "SLE4406/4436/5536 Read Main Memory :",
     "SLE4406/4436/5536 Read Memory",
+    2,
     0,
     0,
     ReadRows::Rows16,
@@ -44,10 +55,10 @@ constexpr ReadExecutor ReadMemory = {
 
 // The library fills five bytes and reports no length.
 constexpr ReadExecutor ReadCounter = {
-    22,
     &M::SLE4436Respon,
     "SLE4406/4436/5536 Read Counter Stages :",
     "SLE4406/4436/5536 Read Counter Stages",
+    2,
     0,
     5,
     ReadRows::OneLine,
@@ -58,10 +69,10 @@ constexpr ReadExecutor ReadCounter = {
 };
 
 constexpr PlainExecutor WriteMemory = {
-    23,
     &M::SLE4436Respon,
     "SLE4406/4436/5536 Write Memory :",
     "SLE4406/4436/5536 Write Memory",
+    2,
     PrefixLines::None,
     [](const M& f) {
         return CwSLE4436WriteMemory(SelectedCard(f), f.MemData.data(), f.MemStartAddr,
@@ -70,10 +81,10 @@ constexpr PlainExecutor WriteMemory = {
 };
 
 constexpr PlainExecutor WriteCounter = {
-    24,
     &M::SLE4436Respon,
     "SLE4406/4436/5536 Write Counter Stage :",
     "SLE4406/4436/5536 Write Counter Stage",
+    2,
     PrefixLines::None,
     [](const M& f) {
         return CwSLE4436WriteCounter(SelectedCard(f), LowByte(f.MemStartAddr), MemByte(f, 0));
@@ -81,19 +92,19 @@ constexpr PlainExecutor WriteCounter = {
 };
 
 constexpr PlainExecutor ReloadCounter = {
-    25,
     &M::SLE4436Respon,
     "SLE4406/4436/5536 Reload :",
     "SLE4406/4436/5536 Reload",
+    2,
     PrefixLines::None,
     [](const M& f) { return CwSLE4436ReloadCounter(SelectedCard(f), LowByte(f.MemStartAddr)); },
 };
 
 constexpr PlainExecutor VerifyTransport = {
-    26,
     &M::SLE4436Respon,
     "SLE4436/5536 Verify Transport Code :",
     "SLE4436/5536 Verify",
+    2,
     PrefixLines::None,
     [](const M& f) {
         return CwSLE4436VerifyTransport(SelectedCard(f), MemByte(f, 0), MemByte(f, 1),
@@ -102,6 +113,8 @@ constexpr PlainExecutor VerifyTransport = {
 };
 
 }  // namespace
+
+constinit const MemoryCommands SLE4436Commands = Commands;
 
 void TMainForm::BuildSLE4436Page() {
     const MemoryPage page = BuildMemoryPage(*this, SLE4436Sheet, Parts);
@@ -113,22 +126,22 @@ void TMainForm::BuildSLE4436Page() {
 }
 
 void TMainForm::SLE4436ReadMClick() {
-    OpenMemoryCommand(21, "SLE4436 Read Memory", nullptr);
+    OpenMemoryCommandOf(&M::SLE4436ReadM);
 }
 void TMainForm::SLE4436ReadCClick() {
-    OpenMemoryCommand(22, "SLE4436 Read Counter Stages", nullptr);
+    OpenMemoryCommandOf(&M::SLE4436ReadC);
 }
 void TMainForm::SLE4436WriteMClick() {
-    OpenMemoryCommand(23, "SLE4436 Write Memory", "Data to Send");
+    OpenMemoryCommandOf(&M::SLE4436WriteM);
 }
 void TMainForm::SLE4436WriteCClick() {
-    OpenMemoryCommand(24, "SLE4436 Write Counter Memory", "Data to Send");
+    OpenMemoryCommandOf(&M::SLE4436WriteC);
 }
 void TMainForm::SLE4436ReloadClick() {
-    OpenMemoryCommand(25, "SLE4436 Reload", nullptr);
+    OpenMemoryCommandOf(&M::SLe4436Reload);
 }
 void TMainForm::SLE4436VerifyClick() {
-    OpenMemoryCommand(26, "SLE4436 Transport Code Verification", "Data to Comp");
+    OpenMemoryCommandOf(&M::SLE4436Verify);
 }
 
 void TMainForm::SLE4436ClearClick() {

@@ -1,38 +1,47 @@
 // The "SLE4432/4442" page: main, protect and security memory, and the PSC verification.
-#include <iterator>
-
 #include "MemoryCommands.h"
 
 namespace {
 
 using M = TMainForm;
+using EF = ExecutorForm;
+using DL = DialogLayout;
 
-constexpr PageButtonRow Buttons[] = {
-    {&M::SLE4442ReadM, "SLE4442ReadM", "Read &Main", "Read Main Memory ", &M::SLE4442ReadMClick},
-    {&M::SLE4442WriteM, "SLE4442WriteM", "&Write Main", "Write Main Memory",
-     &M::SLE4442WriteMClick},
-    {&M::SLE4442ReadP, "SLE4442ReadP", "Read &Protect", "Read Protect Memory",
-     &M::SLE4442ReadPClick},
-    {&M::SLE4442WriteP, "SLE4442WriteP", "Write Pr&otect", "Write Protect Memory",
-     &M::SLE4442WritePClick},
-    {&M::SLE4442ReadS, "SLE4442ReadS", "Read &Security", "Read Security Memory only for SLE4442",
-     &M::SLE4442ReadSClick},
-    {&M::SLE4442WriteS, "SLE4442WriteS", "Wr&ite Security",
-     "Write Security Memory only for SLE4442", &M::SLE4442WriteSClick},
-    {&M::SLE4442Verify, "SLE4442Verify", "&Verification", "Verification only for SLE4442",
-     &M::SLE4442VerifyClick},
+// The page's commands, in the order of its buttons.
+constexpr MemoryCommandRow Commands[] = {
+    {1, &M::SLE4442ReadM, "SLE4442ReadM", "Read &Main", "Read Main Memory ", &M::SLE4442ReadMClick,
+     "SLE4442 Read Main Memory", nullptr, EF::Read, DL::AddressLength, 0, 255, 1, 256,
+     &M::SLE4442ReadMain},
+    {4, &M::SLE4442WriteM, "SLE4442WriteM", "&Write Main", "Write Main Memory",
+     &M::SLE4442WriteMClick, "SLE4442 Write Main Memory", "Data to Send", EF::Write,
+     DL::AddressLengthData, 0, 255, 1, 256, &M::SLE4442WriteMain},
+    {2, &M::SLE4442ReadP, "SLE4442ReadP", "Read &Protect", "Read Protect Memory",
+     &M::SLE4442ReadPClick, "SLE4442 Read Protect Memory", nullptr, EF::Read,
+     DL::AddressFixedLength, 0, 0, 4, 4, &M::SLE4442ReadProtect},
+    {5, &M::SLE4442WriteP, "SLE4442WriteP", "Write Pr&otect", "Write Protect Memory",
+     &M::SLE4442WritePClick, "SLE4442 Write Protect Memory", "Data to Send", EF::Write,
+     DL::AddressLengthData, 0, 31, 1, 32, &M::SLE4442WriteProtect},
+    {3, &M::SLE4442ReadS, "SLE4442ReadS", "Read &Security", "Read Security Memory only for SLE4442",
+     &M::SLE4442ReadSClick, "SLE4442 Read Security Memory", nullptr, EF::Read,
+     DL::AddressFixedLength, 0, 0, 4, 4, &M::SLE4442ReadSecurity},
+    {6, &M::SLE4442WriteS, "SLE4442WriteS", "Wr&ite Security",
+     "Write Security Memory only for SLE4442", &M::SLE4442WriteSClick,
+     "SLE4442 Write Security Memory", "Data to Send", EF::Write, DL::AddressLengthData, 0, 3, 1, 4,
+     &M::SLE4442WriteSecurity},
+    {7, &M::SLE4442Verify, "SLE4442Verify", "&Verification", "Verification only for SLE4442",
+     &M::SLE4442VerifyClick, "SLE4442 Compare Verification Data", "Data to Comp", EF::Verification,
+     DL::MaskedCode, 0, 0, 3, 3, &M::SLE4442VerifyPSC},
 };
 
 constexpr MemoryPageParts Parts = {
-    Buttons,         std::size(Buttons), 111,      nullptr, "Panel4", "Label10",
-    "SLE4442Respon", "SLE4442Clear",     "&Clear",
+    Commands, 111, nullptr, "Panel4", "Label10", "SLE4442Respon", "SLE4442Clear", "&Clear",
 };
 
 constexpr ReadExecutor ReadMain = {
-    1,
     &M::SLE4442Respon,
     "SLE4432/4442 Read Main Memory :",
     "SLE4432/4442 Read Main Memory",
+    3,
     0,
     0,
     ReadRows::Rows16,
@@ -44,10 +53,10 @@ constexpr ReadExecutor ReadMain = {
 
 // The two 4-byte memories: no address and no length reach the card library.
 constexpr ReadExecutor ReadProtect = {
-    2,
     &M::SLE4442Respon,
     "SLE4432/4442 Read Protect Memory : ",
     "SLE4432/4442 Read Protect Memory",
+    3,
     4,
     4,
     ReadRows::OneLine,
@@ -58,10 +67,10 @@ constexpr ReadExecutor ReadProtect = {
 };
 
 constexpr ReadExecutor ReadSecurity = {
-    3,
     &M::SLE4442Respon,
     "SLE4442 Read Security Memory :",
     "SLE4442 Read Security Memory",
+    3,
     4,
     4,
     ReadRows::OneLine,
@@ -72,10 +81,10 @@ constexpr ReadExecutor ReadSecurity = {
 };
 
 constexpr PlainExecutor WriteMain = {
-    4,
     &M::SLE4442Respon,
     "SLE4432/4442 Write Main Memory :",
     "SLE4432/4442 Write Main Memory",
+    3,
     PrefixLines::None,
     [](const M& f) {
         return CwSLE4442WriteMain(SelectedCard(f), f.MemData.data(), f.MemStartAddr, f.MemDataLen);
@@ -83,10 +92,10 @@ constexpr PlainExecutor WriteMain = {
 };
 
 constexpr PlainExecutor WriteProtect = {
-    5,
     &M::SLE4442Respon,
     "SLE4432/4442 Write Protect Memory :",
     "SLE4432/4442 Write Protect Memory",
+    3,
     PrefixLines::None,
     [](const M& f) {
         return CwSLE4442WriteProtect(SelectedCard(f), f.MemData.data(), f.MemStartAddr,
@@ -95,10 +104,10 @@ constexpr PlainExecutor WriteProtect = {
 };
 
 constexpr PlainExecutor WriteSecurity = {
-    6,
     &M::SLE4442Respon,
     "SLE4442 Write Security Memory :",
     "SLE4442 Write Security Memory",
+    3,
     PrefixLines::None,
     [](const M& f) {
         return CwSLE4442WriteSecurity(SelectedCard(f), f.MemData.data(), f.MemStartAddr,
@@ -107,10 +116,10 @@ constexpr PlainExecutor WriteSecurity = {
 };
 
 constexpr PlainExecutor VerifyPSC = {
-    7,
     &M::SLE4442Respon,
     "SLE4442 Verification :",
     "SLE4442 Verify",
+    2,
     PrefixLines::None,
     [](const M& f) {
         return CwSLE4442Verify(SelectedCard(f), MemByte(f, 0), MemByte(f, 1), MemByte(f, 2));
@@ -118,6 +127,8 @@ constexpr PlainExecutor VerifyPSC = {
 };
 
 }  // namespace
+
+constinit const MemoryCommands SLE4442Commands = Commands;
 
 void TMainForm::BuildSLE4442Page() {
     const MemoryPage page = BuildMemoryPage(*this, SLE4442Sheet, Parts);
@@ -134,25 +145,25 @@ void TMainForm::BuildSLE4442Page() {
 }
 
 void TMainForm::SLE4442ReadMClick() {
-    OpenMemoryCommand(1, "SLE4442 Read Main Memory", nullptr);
+    OpenMemoryCommandOf(&M::SLE4442ReadM);
 }
 void TMainForm::SLE4442ReadPClick() {
-    OpenMemoryCommand(2, "SLE4442 Read Protect Memory", nullptr);
+    OpenMemoryCommandOf(&M::SLE4442ReadP);
 }
 void TMainForm::SLE4442ReadSClick() {
-    OpenMemoryCommand(3, "SLE4442 Read Security Memory", nullptr);
+    OpenMemoryCommandOf(&M::SLE4442ReadS);
 }
 void TMainForm::SLE4442WriteMClick() {
-    OpenMemoryCommand(4, "SLE4442 Write Main Memory", "Data to Send");
+    OpenMemoryCommandOf(&M::SLE4442WriteM);
 }
 void TMainForm::SLE4442WritePClick() {
-    OpenMemoryCommand(5, "SLE4442 Write Protect Memory", "Data to Send");
+    OpenMemoryCommandOf(&M::SLE4442WriteP);
 }
 void TMainForm::SLE4442WriteSClick() {
-    OpenMemoryCommand(6, "SLE4442 Write Security Memory", "Data to Send");
+    OpenMemoryCommandOf(&M::SLE4442WriteS);
 }
 void TMainForm::SLE4442VerifyClick() {
-    OpenMemoryCommand(7, "SLE4442 Compare Verification Data", "Data to Comp");
+    OpenMemoryCommandOf(&M::SLE4442Verify);
 }
 
 void TMainForm::SLE4442ClearClick() {

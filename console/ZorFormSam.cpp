@@ -1,47 +1,17 @@
 // The "SAM(QV480)" page: connect the SAM in the selected reader's SAM slot, an APDU console
 // to it (the twin of the "CPU card" page) and disconnect.
-#include <iterator>
-
 #include "ApduConsole.h"
 #include "ZorForm.h"
 
 namespace {
 
 using M = TMainForm;
-using Field = apdu::Field;
 
-constexpr apdu::FieldRow SamFieldMoves[] = {
-    {&M::SAMCLA, &M::SAMINS, 2, nullptr},   {&M::SAMINS, &M::SAMP1, 2, &M::SAMCLA},
-    {&M::SAMP1, &M::SAMP2, 2, &M::SAMINS},  {&M::SAMP2, &M::SAMLc, 2, &M::SAMP1},
-    {&M::SAMLc, &M::SAMData, 0, &M::SAMP2}, {&M::SAMData, nullptr, 0, &M::SAMLc},
-    {&M::SAMLe, nullptr, 0, &M::SAMData},
-};
+// SAMLe has no maximum length: a text longer than the working area is refused, not cut.
+constexpr apdu::Page SamPage = {&apdu::FieldRow::sam, 80, false, apdu::Overlong::Refuse};
 
 constexpr apdu::ExchangeTexts SamTexts = {"Send Data To SAM Card Success", "Send Data Fail!",
                                           "Send Data To SAM Card Fail, return code="};
-
-// One entry field with its label; the label's component name need not match the field's.
-struct FieldSpec {
-    TMaskEdit* M::*field;
-    const char* fieldName;
-    TLabel* M::*label;
-    const char* labelName;
-    const char* caption;
-    int maxLength;  // 0: none
-    int left;
-    int top;
-    int width;
-};
-
-constexpr FieldSpec SamFields[] = {
-    {&M::SAMCLA, "SAMCLA", &M::LblSAMCLA, "LblSAMCLA", "CL&A:", 0, 12, 80, 60},
-    {&M::SAMINS, "SAMINS", &M::LblSAMINS, "LblSAMINS", "&INS:", 0, 92, 80, 60},
-    {&M::SAMP1, "SAMP1", &M::LblSAMP2, "LblSAMP2", "P&1:", 0, 172, 80, 60},
-    {&M::SAMP2, "SAMP2", &M::LblSAMP1, "LblSAMP1", "P&2:", 0, 252, 80, 60},
-    {&M::SAMLc, "SAMLc", &M::LblSAMLc, "LblSAMLc", "&Lc:", 6, 332, 80, 90},
-    {&M::SAMData, "SAMData", &M::LblSAMData, "LblSAMData", "Da&ta:", 0, 12, 134, 672},
-    {&M::SAMLe, "SAMLe", &M::LblSAMLe, "LblSAMLe", "L&e:", 0, 700, 134, 90},
-};
 
 TBitBtn* MakeButton(QWidget* page, const char* name, const char* caption, int left, int top) {
     TBitBtn* button = new TBitBtn(page, name, caption);
@@ -58,17 +28,7 @@ void CreateSamComponents(M& form) {
     form.LblSAMProtocol = new TLabel(page, "LblSAMProtocol", "Protocol :");
     form.LblSAMProtocol->setGeometry(300, 16, 200, 20);
 
-    for (const FieldSpec& spec : SamFields) {
-        TLabel* label = new TLabel(page, spec.labelName, spec.caption);
-        label->setGeometry(spec.left, spec.top - 22, 60, 20);
-        TMaskEdit* edit = new TMaskEdit(page, spec.fieldName);
-        edit->SetMaxLength(spec.maxLength);
-        edit->SetUpperCase(true);
-        edit->setGeometry(spec.left, spec.top, spec.width, 24);
-        label->setBuddy(edit);
-        form.*spec.label = label;
-        form.*spec.field = edit;
-    }
+    apdu::BuildFields(form, page, SamPage);
 
     form.BitBtnSAMSend = MakeButton(page, "BitBtnSAMSend", "&Send", 450, 70);
     form.BitBtnSAMSend->setDefault(true);
@@ -79,41 +39,17 @@ void CreateSamComponents(M& form) {
     form.SAMClear = MakeButton(page, "SAMClear", "Clear", 700, 330);
     form.SAMClear->setFixedWidth(90);
 
-    QWidget* order[] = {form.SAMConnectBtn, form.SAMDisconnectBtn,
-                        form.SAMCLA,        form.SAMINS,
-                        form.SAMP1,         form.SAMP2,
-                        form.SAMLc,         form.SAMData,
-                        form.SAMLe,         form.BitBtnSAMSend,
-                        form.SAMRespon,     form.SAMClear};
-    for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    apdu::SetTabOrder(form, SamPage, {form.SAMConnectBtn, form.SAMDisconnectBtn},
+                      {form.BitBtnSAMSend, form.SAMRespon, form.SAMClear});
 }
 
+// The entry fields' events are wired where the fields are built.
 void WireSamEvents(M& form) {
     M* f = &form;
     form.SAMConnectBtn->OnClick = [f] { f->SAMConnectBtnClick(); };
     form.SAMDisconnectBtn->OnClick = [f] { f->SAMDisconnectBtnClick(); };
     form.BitBtnSAMSend->OnClick = [f] { f->BitBtnSAMSendClick(); };
     form.SAMClear->OnClick = [f] { f->SAMClearClick(); };
-    form.SAMCLA->OnChange = [f] { f->SAMCLAChange(); };
-    form.SAMINS->OnChange = [f] { f->SAMINSChange(); };
-    form.SAMP1->OnChange = [f] { f->SAMP1Change(); };
-    form.SAMP2->OnChange = [f] { f->SAMP2Change(); };
-    form.SAMLc->OnChange = [f] { f->SAMLcChange(); };
-    form.SAMData->OnChange = [f] { f->SAMDataChange(); };
-    form.SAMLe->OnChange = [f] { f->SAMLeChange(); };
-    form.SAMCLA->OnExit = [f] { f->SAMCLAExit(); };
-    form.SAMINS->OnExit = [f] { f->SAMINSExit(); };
-    form.SAMP1->OnExit = [f] { f->SAMP1Exit(); };
-    form.SAMP2->OnExit = [f] { f->SAMP2Exit(); };
-    form.SAMLc->OnExit = [f] { f->SAMLcExit(); };
-    form.SAMData->OnExit = [f] { f->SAMDataExit(); };
-    form.SAMLe->OnExit = [f] { f->SAMLeExit(); };
-    form.SAMINS->OnKeyDown = [f](uint16_t& key) { f->SAMINSKeyDown(key); };
-    form.SAMP1->OnKeyDown = [f](uint16_t& key) { f->SAMP1KeyDown(key); };
-    form.SAMP2->OnKeyDown = [f](uint16_t& key) { f->SAMP2KeyDown(key); };
-    form.SAMLc->OnKeyDown = [f](uint16_t& key) { f->SAMLcKeyDown(key); };
-    form.SAMData->OnKeyDown = [f](uint16_t& key) { f->SAMDataKeyDown(key); };
-    form.SAMLe->OnKeyDown = [f](uint16_t& key) { f->SAMLeKeyDown(key); };
 }
 
 // The Lc / Le layout of the protocol the SAM reported.
@@ -124,14 +60,6 @@ void SetSamLayout(M& form, const char* protocol, const char* lcCaption, int lcMa
     form.SAMLc->SetMaxLength(lcMaxLength);
     form.LblSAMLe->setVisible(leShown);
     form.SAMLe->setVisible(leShown);
-}
-
-void FieldChanged(M* form, Field field) {
-    apdu::FieldChanged(form, SamFieldMoves, field);
-}
-
-void FieldKeyDown(M* form, Field field, uint16_t key) {
-    apdu::FieldKeyDown(form, SamFieldMoves, field, key);
 }
 
 }  // namespace
@@ -175,9 +103,7 @@ uint32_t TMainForm::SAMConnectCard(QObject* sender) {
 }
 
 bool TMainForm::ParseSAMApduFields(uint8_t* command, int32_t* count) {
-    // SAMLe has no maximum length: a text longer than the working area is refused, not cut.
-    return apdu::ParseFields({SAMCLA, SAMINS, SAMP1, SAMP2, SAMLc, SAMData, SAMLe},
-                             apdu::Overlong::Refuse, command, count);
+    return apdu::ParseFields(*this, SamPage, command, count);
 }
 
 void TMainForm::SAMSendApdu() {
@@ -223,26 +149,26 @@ void TMainForm::SAMClearClick() {
 }
 
 void TMainForm::SAMCLAChange() {
-    FieldChanged(this, &M::SAMCLA);
+    apdu::FieldChanged(this, &M::SAMCLA);
 }
 void TMainForm::SAMINSChange() {
-    FieldChanged(this, &M::SAMINS);
+    apdu::FieldChanged(this, &M::SAMINS);
 }
 void TMainForm::SAMP1Change() {
-    FieldChanged(this, &M::SAMP1);
+    apdu::FieldChanged(this, &M::SAMP1);
 }
 void TMainForm::SAMP2Change() {
-    FieldChanged(this, &M::SAMP2);
+    apdu::FieldChanged(this, &M::SAMP2);
 }
 void TMainForm::SAMLcChange() {
-    FieldChanged(this, &M::SAMLc);
+    apdu::FieldChanged(this, &M::SAMLc);
 }
 // Never move on; they keep the Tag current so that Backspace only steps back when empty.
 void TMainForm::SAMDataChange() {
-    FieldChanged(this, &M::SAMData);
+    apdu::FieldChanged(this, &M::SAMData);
 }
 void TMainForm::SAMLeChange() {
-    FieldChanged(this, &M::SAMLe);
+    apdu::FieldChanged(this, &M::SAMLe);
 }
 
 void TMainForm::SAMCLAExit() {
@@ -268,20 +194,20 @@ void TMainForm::SAMLeExit() {
 }
 
 void TMainForm::SAMINSKeyDown(uint16_t& key) {
-    FieldKeyDown(this, &M::SAMINS, key);
+    apdu::FieldKeyDown(this, &M::SAMINS, key);
 }
 void TMainForm::SAMP1KeyDown(uint16_t& key) {
-    FieldKeyDown(this, &M::SAMP1, key);
+    apdu::FieldKeyDown(this, &M::SAMP1, key);
 }
 void TMainForm::SAMP2KeyDown(uint16_t& key) {
-    FieldKeyDown(this, &M::SAMP2, key);
+    apdu::FieldKeyDown(this, &M::SAMP2, key);
 }
 void TMainForm::SAMLcKeyDown(uint16_t& key) {
-    FieldKeyDown(this, &M::SAMLc, key);
+    apdu::FieldKeyDown(this, &M::SAMLc, key);
 }
 void TMainForm::SAMDataKeyDown(uint16_t& key) {
-    FieldKeyDown(this, &M::SAMData, key);
+    apdu::FieldKeyDown(this, &M::SAMData, key);
 }
 void TMainForm::SAMLeKeyDown(uint16_t& key) {
-    FieldKeyDown(this, &M::SAMLe, key);
+    apdu::FieldKeyDown(this, &M::SAMLe, key);
 }

@@ -4,6 +4,7 @@
 
 #include "CardStatusForm.h"
 #include "SelectForm.h"
+#include "ShowBox.h"
 #include "ZeroAlloc.h"
 #include "ZorForm.h"
 
@@ -28,10 +29,6 @@ void HideTracking() {
     if (CardStatusDlg != nullptr) CardStatusDlg->Hide();
 }
 
-void ShowBox(const QString& text) {
-    Application->MessageBox(text, QString(), MB_OK);
-}
-
 }  // namespace
 
 void* TMainForm::ZeroAlloc(uint32_t size) {
@@ -45,7 +42,7 @@ bool TMainForm::HasSelectedReader() const {
 QString TMainForm::ReaderNameCaption(int reader) const {
     if (reader < 0 || static_cast<uint32_t>(reader) >= ReaderCount) return ReaderNamePrefix;
     // The caption is a 128-byte text: longer names are cut to the 114 characters that fit.
-    const int room = ReaderCaptionSize - 1 - ReaderNamePrefix.size();
+    const qsizetype room = ReaderCaptionSize - 1 - ReaderNamePrefix.size();
     return ReaderNamePrefix + QString::fromLatin1(ReaderStates[reader].szReader).left(room);
 }
 

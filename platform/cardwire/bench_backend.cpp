@@ -6,11 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "Bench.h"
-
-// Defined by the bench window's library where it is linked in: shows the "Virtual Bench" window
-// beside the program.
-extern "C" __attribute__((weak)) void cardwire_bench_started(void);
+#include "bench_window_loader.h"
 
 namespace cardwire {
 namespace {
@@ -58,10 +54,6 @@ BenchBackend::BenchBackend() {
     TheBench().Start();
 }
 
-std::unique_ptr<Backend> MakeBenchBackend() {
-    return std::make_unique<BenchBackend>();
-}
-
 uint32_t BenchBackend::NewHandle(uint32_t tag, uint32_t* counter,
                                  bool (BenchBackend::*taken)(uint32_t)) {
     uint32_t value = 0;
@@ -90,7 +82,7 @@ uint32_t BenchBackend::Resolve(CWHANDLE card, Connection** connection,
 }
 
 uint32_t BenchBackend::EstablishContext(uint32_t scope, CWCONTEXT* context) {
-    if (cardwire_bench_started) cardwire_bench_started();
+    BringUpBenchWindow();
     uint32_t code = 0;
     if (TheBench().EnterCall("CwEstablishContext", &code)) return code;
     if (context == nullptr) return CW_E_INVALID_PARAMETER;
@@ -245,48 +237,40 @@ uint32_t BenchBackend::Disconnect(CWHANDLE card, uint32_t disposition) {
 uint32_t BenchBackend::Transmit(CWHANDLE card, const CW_IO_REQUEST* sendPci,
                                 const uint8_t* sendBuffer, uint32_t sendLength,
                                 CW_IO_REQUEST* recvPci, uint8_t* recvBuffer, uint32_t* recvLength) {
-    uint32_t code = 0;
-    if (TheBench().EnterCall("CwTransmit", &code)) return code;
-    std::lock_guard lock(mutex_);
-    Connection* connection = nullptr;
-    std::shared_ptr<sim::Card> held;
-    if ((code = Resolve(card, &connection, &held)) != CW_S_SUCCESS) return code;
-    if (sendPci == nullptr || sendBuffer == nullptr || recvBuffer == nullptr ||
-        recvLength == nullptr) {
-        return CW_E_INVALID_PARAMETER;
-    }
-    if (sendLength == 0 || sendLength > kMaxSend) return CW_E_INVALID_PARAMETER;
-    if (sendPci->dwProtocol != connection->protocol) return CW_E_PROTO_MISMATCH;
+    return OnCard("CwTransmit", card, [&](const Connection& connection, sim::Card& held) {
+        if (sendPci == nullptr || sendBuffer == nullptr || recvBuffer == nullptr ||
+            recvLength == nullptr) {
+            return CW_E_INVALID_PARAMETER;
+        }
+        if (sendLength == 0 || sendLength > kMaxSend) return CW_E_INVALID_PARAMETER;
+        if (sendPci->dwProtocol != connection.protocol) return CW_E_PROTO_MISMATCH;
 
-    // Copied first: the caller may pass one buffer for both directions.
-    const std::vector<uint8_t> command(sendBuffer, sendBuffer + sendLength);
-    const std::vector<uint8_t> response = held->Transmit(command, connection->protocol);
-    const auto size = static_cast<uint32_t>(response.size());
-    if (size > *recvLength) {
-        *recvLength = size;  // what it takes, as pcsc-lite tells
-        return CW_E_INSUFFICIENT_BUFFER;
-    }
-    std::copy(response.begin(), response.end(), recvBuffer);
-    *recvLength = size;
-    if (recvPci != nullptr) *recvPci = {connection->protocol, sizeof(CW_IO_REQUEST)};
-    return CW_S_SUCCESS;
+        // Copied first: the caller may pass one buffer for both directions.
+        const std::vector<uint8_t> command(sendBuffer, sendBuffer + sendLength);
+        const std::vector<uint8_t> response = held.Transmit(command, connection.protocol);
+        const auto size = static_cast<uint32_t>(response.size());
+        if (size > *recvLength) {
+            *recvLength = size;  // what it takes, as pcsc-lite tells
+            return CW_E_INSUFFICIENT_BUFFER;
+        }
+        std::copy(response.begin(), response.end(), recvBuffer);
+        *recvLength = size;
+        if (recvPci != nullptr) *recvPci = {connection.protocol, sizeof(CW_IO_REQUEST)};
+        return CW_S_SUCCESS;
+    });
 }
 
 uint32_t BenchBackend::GetReaderType(CWHANDLE card, uint8_t* text, uint32_t* textLength) {
-    uint32_t code = 0;
-    if (TheBench().EnterCall("CwGetReaderType", &code)) return code;
-    std::lock_guard lock(mutex_);
-    Connection* connection = nullptr;
-    std::shared_ptr<sim::Card> held;
-    if ((code = Resolve(card, &connection, &held)) != CW_S_SUCCESS) return code;
-    if (text == nullptr || textLength == nullptr) return CW_E_INVALID_PARAMETER;
-    std::optional<size_t> reader = TheBench().FindReader(connection->reader);
-    if (!reader) return CW_E_READER_UNAVAILABLE;
-    const std::string type = TheBench().ReaderType(*reader);
-    if (type.size() > *textLength) return CW_E_INSUFFICIENT_BUFFER;
-    std::memcpy(text, type.data(), type.size());
-    *textLength = static_cast<uint32_t>(type.size());
-    return CW_S_SUCCESS;
+    return OnCard("CwGetReaderType", card, [&](const Connection& connection, sim::Card&) {
+        if (text == nullptr || textLength == nullptr) return CW_E_INVALID_PARAMETER;
+        std::optional<size_t> reader = TheBench().FindReader(connection.reader);
+        if (!reader) return CW_E_READER_UNAVAILABLE;
+        const std::string type = TheBench().ReaderType(*reader);
+        if (type.size() > *textLength) return CW_E_INSUFFICIENT_BUFFER;
+        std::memcpy(text, type.data(), type.size());
+        *textLength = static_cast<uint32_t>(type.size());
+        return CW_S_SUCCESS;
+    });
 }
 
 }  // namespace cardwire

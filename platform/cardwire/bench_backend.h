@@ -1,7 +1,8 @@
 // The card library on the virtual bench, with PC/SC semantics: contexts and card handles are
 // entries of tables; a card handle belongs to one stay of one card in its slot, so a card taken
 // out (or replaced) leaves its handles stale. Armed failures (Bench::FailNext) are taken at the
-// entry of every call.
+// entry of every call. The reader and card calls are here; the memory-card calls, on the card
+// models, in bench_backend_memory.cpp.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +13,12 @@
 #include <string>
 
 #include "Backend.h"
+#include "Bench.h"
 #include "Card.h"
 
 namespace cardwire {
 
-class BenchBackend final : public Backend {
+class BenchBackend : public Backend {
   public:
     BenchBackend();
 
@@ -35,59 +37,7 @@ class BenchBackend final : public Backend {
                       uint32_t* recvLength) override;
     uint32_t GetReaderType(CWHANDLE card, uint8_t* text, uint32_t* textLength) override;
 
-    uint32_t SLE4442ReadMain(CWHANDLE card, uint8_t* buffer, uint32_t address,
-                             uint32_t* length) override;
-    uint32_t SLE4442WriteMain(CWHANDLE card, const uint8_t* data, uint32_t address,
-                              uint32_t length) override;
-    uint32_t SLE4442ReadProtect(CWHANDLE card, uint8_t* buffer4) override;
-    uint32_t SLE4442WriteProtect(CWHANDLE card, const uint8_t* data, uint32_t address,
-                                 uint32_t length) override;
-    uint32_t SLE4442ReadSecurity(CWHANDLE card, uint8_t* buffer4) override;
-    uint32_t SLE4442WriteSecurity(CWHANDLE card, const uint8_t* data, uint32_t address,
-                                  uint32_t length) override;
-    uint32_t SLE4442Verify(CWHANDLE card, uint8_t psc1, uint8_t psc2, uint8_t psc3) override;
-
-    uint32_t SLE4428WriteWithProtect(CWHANDLE card, const uint8_t* data, uint32_t address,
-                                     uint32_t length) override;
-    uint32_t SLE4428WriteMain(CWHANDLE card, const uint8_t* data, uint32_t address,
-                              uint32_t length) override;
-    uint32_t SLE4428WriteProtectCompare(CWHANDLE card, const uint8_t* data, uint32_t address,
-                                        uint32_t length) override;
-    uint32_t SLE4428ReadWithProtect(CWHANDLE card, uint8_t* data, uint8_t* protectBits,
-                                    uint32_t address, uint32_t* length) override;
-    uint32_t SLE4428ReadMain(CWHANDLE card, uint8_t* buffer, uint32_t address,
-                             uint32_t* length) override;
-    uint32_t SLE4428Verify(CWHANDLE card, uint8_t psc1, uint8_t psc2) override;
-
-    uint32_t SLE4404ReadMemory(CWHANDLE card, uint8_t* buffer, uint32_t address,
-                               uint32_t* length) override;
-    uint32_t SLE4404ReadUser(CWHANDLE card, uint8_t* buffer, uint32_t address,
-                             uint32_t* length) override;
-    uint32_t SLE4404VerifyUserCode(CWHANDLE card, uint8_t code1, uint8_t code2) override;
-    uint32_t SLE4404VerifyMemoryCode(CWHANDLE card, uint8_t code1, uint8_t code2, uint8_t code3,
-                                     uint8_t code4) override;
-    uint32_t SLE4404Erase(CWHANDLE card, uint32_t address, uint32_t length) override;
-    uint32_t SLE4404WriteMemory(CWHANDLE card, const uint8_t* data, uint32_t address,
-                                uint32_t length) override;
-    uint32_t SLE4404WriteUser(CWHANDLE card, const uint8_t* data, uint32_t address,
-                              uint32_t length) override;
-
-    uint32_t SLE4436ReadMemory(CWHANDLE card, uint8_t* buffer, uint32_t address,
-                               uint32_t* length) override;
-    uint32_t SLE4436ReadCounter(CWHANDLE card, uint8_t* buffer5) override;
-    uint32_t SLE4436WriteMemory(CWHANDLE card, const uint8_t* data, uint32_t address,
-                                uint32_t length) override;
-    uint32_t SLE4436WriteCounter(CWHANDLE card, uint8_t address, uint8_t value) override;
-    uint32_t SLE4436ReloadCounter(CWHANDLE card, uint8_t address) override;
-    uint32_t SLE4436VerifyTransport(CWHANDLE card, uint8_t code1, uint8_t code2,
-                                    uint8_t code3) override;
-
-    uint32_t I2CRead(CWHANDLE card, uint8_t command, uint32_t address, uint8_t* buffer,
-                     uint32_t* length, uint8_t dummy, uint8_t addressBytes) override;
-    uint32_t I2CWrite(CWHANDLE card, uint8_t command, uint32_t address, const uint8_t* data,
-                      uint32_t length, uint8_t addressBytes) override;
-
-  private:
+  protected:
     struct Connection {
         CWCONTEXT context = 0;
         std::string reader;
@@ -96,12 +46,23 @@ class BenchBackend final : public Backend {
         uint32_t shareMode = 0;
     };
 
+    // A call on the card a handle reaches: the armed failure, the handle, then
+    // call(connection, card) with the tables locked.
+    template <typename Call>
+    uint32_t OnCard(const char* function, CWHANDLE card, Call call) {
+        uint32_t code = 0;
+        if (sim::Bench::Instance().EnterCall(function, &code)) return code;
+        std::lock_guard lock(mutex_);
+        Connection* connection = nullptr;
+        std::shared_ptr<sim::Card> held;
+        if ((code = Resolve(card, &connection, &held)) != CW_S_SUCCESS) return code;
+        return call(*connection, *held);
+    }
+
+  private:
     // With mutex_ held: the connection and its card. CW_E_INVALID_HANDLE for 0 or a handle
     // not (or no longer) in the table; CW_W_REMOVED_CARD once its card left the slot.
     uint32_t Resolve(CWHANDLE card, Connection** connection, std::shared_ptr<sim::Card>* held);
-    // A memory-card call: the armed failure, the handle, then the call on the card.
-    template <typename Call>
-    uint32_t OnCard(const char* function, CWHANDLE card, Call call);
     void PruneStale();
     uint32_t NewHandle(uint32_t tag, uint32_t* counter, bool (BenchBackend::*taken)(uint32_t));
     bool ContextTaken(uint32_t value) { return contexts_.count(value) != 0; }

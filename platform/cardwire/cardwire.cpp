@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "backend_choice.h"
+#include "Backend.h"
 
 namespace {
 

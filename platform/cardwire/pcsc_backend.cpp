@@ -290,46 +290,10 @@ class PcscBackend final : public Backend {
         return Verify(card, code, sizeof(code));
     }
 
-    // ---- memory cards: no storage-card command for these ----
-
-    uint32_t SLE4442ReadProtect(CWHANDLE card, uint8_t*) override { return Unsupported(card); }
-    uint32_t SLE4442WriteProtect(CWHANDLE card, const uint8_t*, uint32_t, uint32_t) override {
-        return Unsupported(card);
-    }
-    uint32_t SLE4442ReadSecurity(CWHANDLE card, uint8_t*) override { return Unsupported(card); }
-    uint32_t SLE4442WriteSecurity(CWHANDLE card, const uint8_t*, uint32_t, uint32_t) override {
-        return Unsupported(card);
-    }
-    uint32_t SLE4428WriteWithProtect(CWHANDLE card, const uint8_t*, uint32_t, uint32_t) override {
-        return Unsupported(card);
-    }
-    uint32_t SLE4428WriteProtectCompare(CWHANDLE card, const uint8_t*, uint32_t,
-                                        uint32_t) override {
-        return Unsupported(card);
-    }
-    uint32_t SLE4428ReadWithProtect(CWHANDLE card, uint8_t*, uint8_t*, uint32_t,
-                                    uint32_t*) override {
-        return Unsupported(card);
-    }
-    uint32_t SLE4404ReadUser(CWHANDLE card, uint8_t*, uint32_t, uint32_t*) override {
-        return Unsupported(card);
-    }
-    uint32_t SLE4404Erase(CWHANDLE card, uint32_t, uint32_t) override { return Unsupported(card); }
-    uint32_t SLE4404WriteUser(CWHANDLE card, const uint8_t*, uint32_t, uint32_t) override {
-        return Unsupported(card);
-    }
-    uint32_t SLE4436ReadCounter(CWHANDLE card, uint8_t*) override { return Unsupported(card); }
-    uint32_t SLE4436WriteCounter(CWHANDLE card, uint8_t, uint8_t) override {
-        return Unsupported(card);
-    }
-    uint32_t SLE4436ReloadCounter(CWHANDLE card, uint8_t) override { return Unsupported(card); }
-    uint32_t I2CRead(CWHANDLE card, uint8_t, uint32_t, uint8_t*, uint32_t*, uint8_t,
-                     uint8_t) override {
-        return Unsupported(card);
-    }
-    uint32_t I2CWrite(CWHANDLE card, uint8_t, uint32_t, const uint8_t*, uint32_t,
-                      uint8_t) override {
-        return Unsupported(card);
+  protected:
+    // The other memory-card calls have no storage-card command; a stale handle says so first.
+    uint32_t Unsupported(CWHANDLE card) override {
+        return FindCard(card) ? CW_E_UNSUPPORTED_FEATURE : CW_E_INVALID_HANDLE;
     }
 
   private:
@@ -388,10 +352,6 @@ class PcscBackend final : public Backend {
     uint32_t Verify(CWHANDLE card, const uint8_t* code, uint32_t count) {
         const auto entry = FindCard(card);
         return entry ? pcsc::StorageVerify(ExchangeWith(*entry), code, count) : CW_E_INVALID_HANDLE;
-    }
-
-    uint32_t Unsupported(CWHANDLE card) {
-        return FindCard(card) ? CW_E_UNSUPPORTED_FEATURE : CW_E_INVALID_HANDLE;
     }
 
     std::mutex mutex_;

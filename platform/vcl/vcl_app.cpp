@@ -4,7 +4,8 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include "vcl_internal.h"
+#include "vcl.h"
+#include "vcl_session_bus.h"
 
 TApplication* Application = nullptr;
 

@@ -135,13 +135,13 @@ void TMaskEdit::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TMaskEdit::dropEvent(QDropEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (isReadOnly() || !data || !data->hasText() || (!upperCase_ && maxLength_ <= 0)) {
+    const QMimeData* mime = event->mimeData();
+    if (isReadOnly() || !mime || !mime->hasText() || (!upperCase_ && maxLength_ <= 0)) {
         QLineEdit::dropEvent(event);
         return;
     }
     // A drop inserts at the drop point and replaces nothing.
-    const QString text = Fitted(data->text(), 0);
+    const QString text = Fitted(mime->text(), 0);
     if (text.isEmpty()) {
         event->ignore();
         return;

@@ -1,10 +1,9 @@
-// The session bus, when the environment has none that libdbus could find.
 #include <cstdlib>
 #include <string>
 #include <system_error>
 #include <filesystem>
 
-#include "vcl_internal.h"
+#include "vcl_session_bus.h"
 
 namespace vcl_detail {
 

@@ -15,7 +15,7 @@ const QString Blanks12(12, QLatin1Char(' '));
 // A SAM whose protocols and answer the test chooses; it keeps what it was sent.
 class ScriptedSam : public sim::Card {
   public:
-    explicit ScriptedSam(uint32_t protocols) : protocols_(protocols) {}
+    explicit ScriptedSam(uint32_t offered) : protocols_(offered) {}
     std::string Model() const override { return "scripted SAM"; }
     std::vector<uint8_t> Atr() const override { return {0x3B, 0x68, 0x00, 0x00}; }
     uint32_t Protocols() const override { return protocols_; }

@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Reader Name:",
                                 false,
                                 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ConsoleTest, StartUpMakesTheListingCallsInOrder) {
     cwrec::SetReaders({"A 0", "B 1"});

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"connectedCardRemoved", 1, 1, 1, false, 0, 1, 0, 0, 1, {}, 0, false, 2, 0},
         TickCase{"removalWaitsWhileCardIn", 0, 1, 0, true, 0, 0, 1, 0, 2, {}, 0, false, 2, 0},
         TickCase{"removalCardTakenOut", 0, 1, 0, false, 0, 1, 0, 0, 0, {}, 0, true, 2, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ConsoleTest, ThreeConnectFailsAndNoMoreUntilTheCardIsOut) {
     StartWithOneReader();

@@ -330,13 +330,14 @@ TEST_P(IoPaths, ResultLinesAndNoLeakedEvent) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPaths, IoPaths, ::testing::ValuesIn(kIoCases), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.name; *p; ++p) {
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(AllPaths, IoPaths, ::testing::ValuesIn(kIoCases),
+                         [](const auto& instance) {
+                             std::string name;
+                             for (const char* p = instance.param.name; *p; ++p) {
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             }
+                             return name;
+                         });
 
 TEST_F(DeviceTest, SynchIOUsesARecordOfItsOwnAndReleasesItsEvent) {
     OpenChannel();

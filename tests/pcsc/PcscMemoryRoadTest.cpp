@@ -96,12 +96,14 @@ QString Outcome(const QString& name, uint32_t status) {
 }
 
 Step Verify(const char* button, const QString& header, const QString& name, const Bytes& code) {
-    return {button,
-            Input("0", "", HexText(code).remove(' ')),
-            {VerifyApdu(code)},
-            {header, "     Verification Codes (0x" + Hex(code.size(), 2) + " bytes) : ",
-             Outcome(name, 0), Blanks12},
-            {}};
+    return {
+        button,
+        Input("0", "", HexText(code).remove(' ')),
+        {VerifyApdu(code)},
+        {header,
+         "     Verification Codes (0x" + Hex(static_cast<uint32_t>(code.size()), 2) + " bytes) : ",
+         Outcome(name, 0), Blanks12},
+        {}};
 }
 
 Step Write(const Page& page, uint16_t address, const Bytes& data, uint32_t status = 0) {
@@ -110,13 +112,14 @@ Step Write(const Page& page, uint16_t address, const Bytes& data, uint32_t statu
         Input(QString::number(address), QString::number(data.size()), HexText(data).remove(' ')),
         {UpdateApdu(address, data)},
         {page.writeHeader, "     Starting Address : 0x" + Hex(address, page.digits),
-         "     Send Data (0x" + Hex(data.size(), page.digits) + " bytes) : " + HexText(data),
+         "     Send Data (0x" + Hex(static_cast<uint32_t>(data.size()), page.digits) +
+             " bytes) : " + HexText(data),
          Outcome(page.writeName, status), Blanks12},
         status == 0 ? QString() : page.writeName + " Fail!"};
 }
 
 Step ReadBack(const Page& page, uint16_t address, const Bytes& data) {
-    const QString length = Hex(data.size(), page.digits);
+    const QString length = Hex(static_cast<uint32_t>(data.size()), page.digits);
     return {page.readButton,
             Input(QString::number(address), QString::number(data.size())),
             {ReadApdu(address, static_cast<uint8_t>(data.size()))},
@@ -290,6 +293,6 @@ TEST_P(PcscMemoryRoad, VerifyWriteAndReadBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFamily, PcscMemoryRoad, ::testing::ValuesIn(kFamilies),
-                         [](const auto& info) { return std::string(info.param.model); });
+                         [](const auto& instance) { return std::string(instance.param.model); });
 
 }  // namespace

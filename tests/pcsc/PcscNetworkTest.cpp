@@ -48,7 +48,7 @@ std::vector<Listener> ReaderListeners(const std::string& table) {
         if (colon == std::string::npos || state != kListen) {
             continue;
         }
-        const unsigned port = std::stoul(local.substr(colon + 1), nullptr, 16);
+        const auto port = static_cast<unsigned>(std::stoul(local.substr(colon + 1), nullptr, 16));
         if (ReaderPort(port)) {
             found.push_back({local.substr(0, colon), port});
         }

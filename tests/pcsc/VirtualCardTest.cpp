@@ -13,7 +13,7 @@ using Bytes = std::vector<uint8_t>;
 
 class ScriptedModel final : public sim::Card {
   public:
-    ScriptedModel(uint32_t protocols, Bytes atr) : protocols_(protocols), atr_(std::move(atr)) {}
+    ScriptedModel(uint32_t offered, Bytes atr) : protocols_(offered), atr_(std::move(atr)) {}
     std::string Model() const override { return "scripted"; }
     Bytes Atr() const override { return atr_; }
     uint32_t Protocols() const override { return protocols_; }
@@ -57,7 +57,7 @@ TEST(VirtualCard, ControlBytes) {
     EXPECT_EQ(f.model->resets, 2);
     EXPECT_EQ(f.card->Answer({vcard::kPowerOff}), std::nullopt);
     EXPECT_FALSE(f.card->Powered());
-    for (uint8_t unknown : {0x03, 0x05, 0xFF}) {
+    for (uint8_t unknown : std::initializer_list<uint8_t>{0x03, 0x05, 0xFF}) {
         EXPECT_EQ(f.card->Answer({unknown}), std::nullopt) << int{unknown};
     }
     EXPECT_EQ(f.card->Answer({}), std::nullopt);

@@ -90,8 +90,9 @@ TEST_F(SamLibrary, EachSlotHasItsOwnHandleAndSlotByte) {
         ASSERT_EQ(ZorConnectToSAM(SlotName(slot).c_str(), 1, 1, &handle, &protocol),
                   SCARD_S_SUCCESS);
         EXPECT_EQ(handle, SAMHANDLE_TAG | static_cast<uint32_t>(slot));
+        const auto slotByte = static_cast<uint8_t>(slot);
         EXPECT_EQ(Driver().TakeSent(),
-                  (std::vector<Sent>{Power(slot, COLD_RESET), SetProtocol(slot, 1)}));
+                  (std::vector<Sent>{Power(slotByte, COLD_RESET), SetProtocol(slotByte, 1)}));
     }
     // Connecting one slot does not disturb the others.
     for (uint32_t slot = 0; slot < 4; ++slot) EXPECT_TRUE(HandleValid(SAMHANDLE_TAG | slot));

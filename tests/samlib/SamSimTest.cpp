@@ -14,8 +14,8 @@ namespace {
 // A SAM whose answers the test chooses; it keeps what it was sent.
 class ScriptedSam : public sim::Card {
   public:
-    ScriptedSam(uint32_t protocols, std::vector<uint8_t> atr)
-        : protocols_(protocols), atr_(std::move(atr)) {}
+    ScriptedSam(uint32_t offered, std::vector<uint8_t> atr)
+        : protocols_(offered), atr_(std::move(atr)) {}
 
     std::string Model() const override { return "scripted SAM"; }
     std::vector<uint8_t> Atr() const override { return atr_; }

@@ -2,19 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "Bench.h"
-#if defined(SIMULATOR_WITH_MSR)
 #include "MsrDriver.h"
-#endif
-#if defined(SIMULATOR_WITH_SAM)
 #include "SamDriver.h"
-#endif
-#if defined(SIMULATOR_WITH_MSR) || defined(SIMULATOR_WITH_SAM)
 #include "win32io.h"
-#endif
 
 namespace {
 
-#if defined(SIMULATOR_WITH_MSR) || defined(SIMULATOR_WITH_SAM)
 bool Opens(const char* path) {
     HANDLE file =
         CreateFileA(path, 0xC0000000u, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, 0);
@@ -22,7 +15,6 @@ bool Opens(const char* path) {
     CloseHandle(file);
     return true;
 }
-#endif
 
 TEST(BenchStart, KeepsTheReadersSetUpBeforeAndRegistersTheDrivers) {
     sim::Bench& bench = sim::Bench::Instance();
@@ -31,11 +23,8 @@ TEST(BenchStart, KeepsTheReadersSetUpBeforeAndRegistersTheDrivers) {
     bench.SetReaders({"Test Reader 0"});
     bench.Start();
     EXPECT_EQ(bench.ReaderNames(), std::vector<std::string>{"Test Reader 0"});
-#if defined(SIMULATOR_WITH_MSR)
     EXPECT_NE(bench.Msr(), nullptr);
     EXPECT_TRUE(Opens(sim::MsrDriver::kPath));
-#endif
-#if defined(SIMULATOR_WITH_SAM)
     ASSERT_NE(bench.Sam(), nullptr);
     EXPECT_TRUE(Opens(sim::SamDriver::kPath));
     EXPECT_FALSE(bench.Sam()->Holds(0));  // the set-up bench has no SAM
@@ -44,7 +33,6 @@ TEST(BenchStart, KeepsTheReadersSetUpBeforeAndRegistersTheDrivers) {
     EXPECT_FALSE(bench.Sam()->Holds(1));
     bench.Reset(sim::Bench::Layout::Empty);
     EXPECT_FALSE(bench.Sam()->Holds(0));
-#endif
     // A second start changes nothing.
     bench.SetReaders({"Other"});
     bench.Start();

@@ -43,7 +43,7 @@ TEST(BenchWindowHook, TheBenchBackendShowsTheWindowUnlessSwitchedOff) {
 
     qunsetenv("CARDBENCH_BENCH_WINDOW");
     EstablishAndRelease();
-    QTRY_VERIFY(BenchWindow() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return BenchWindow() != nullptr; }));
     QWidget* window = BenchWindow();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Virtual Bench");

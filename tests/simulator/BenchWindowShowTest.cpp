@@ -56,7 +56,7 @@ TEST(ShowBenchWindow, BesideTheMainWindowOnceAndNotWhenSwitchedOff) {
     qunsetenv("CARDBENCH_BENCH_WINDOW");
     EXPECT_TRUE(sim::ShowBenchWindowLater());
     EXPECT_EQ(sim::ShownBenchWindow(), nullptr);  // deferred to the loop
-    QTRY_VERIFY(sim::ShownBenchWindow() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return sim::ShownBenchWindow() != nullptr; }));
     sim::BenchWindow* window = sim::ShownBenchWindow();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Virtual Bench");
@@ -65,7 +65,7 @@ TEST(ShowBenchWindow, BesideTheMainWindowOnceAndNotWhenSwitchedOff) {
     EXPECT_FALSE(window->testAttribute(Qt::WA_QuitOnClose));
     EXPECT_EQ(main.geometry().topLeft(), QPoint(40, 30));  // there was room: it stays
 
-    cardwire_bench_started();  // again: the same window
+    cardbench_show_bench_window();  // again: the same window
     QCoreApplication::processEvents();
     EXPECT_EQ(sim::ShownBenchWindow(), window);
     int shown = 0;

@@ -29,7 +29,7 @@ TEST_F(BenchWindowStart, TheBenchWindowCoversNeitherTheMainWindowNorSelectReader
     Start();
     ASSERT_TRUE(MainForm->isVisible());
     ASSERT_TRUE(SelectDlg->isVisible());
-    QTRY_VERIFY(BenchWindow() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return BenchWindow() != nullptr; }));
     QWidget* bench = BenchWindow();
 
     const QRect screen(0, 0, kWideScreenWidth, kWideScreenHeight);

@@ -133,9 +133,9 @@ TEST_F(BenchWindowTest, ACardTakenOutAndPutBackKeepsWhatWasWrittenToIt) {
     auto card = std::dynamic_pointer_cast<sim::Sle4442Card>(bench().CardAt(0));
     ASSERT_NE(card, nullptr);
     const auto psc = sim::Sle4442Card::kDefaultPsc;
-    ASSERT_EQ(card->Verify(psc[0], psc[1], psc[2]), 0u);
+    ASSERT_EQ(card->Verify(psc[0], psc[1], psc[2]), sim::Result::Ok);
     const uint8_t byte = 0x5A;
-    ASSERT_EQ(card->WriteMain(&byte, 0x40, 1), 0u);
+    ASSERT_EQ(card->WriteMain(&byte, 0x40, 1), sim::Result::Ok);
 
     Click("RemoveCard0");
     InsertCard("SLE4428");  // another model in between does not replace the kept one
@@ -170,7 +170,8 @@ TEST_F(BenchWindowTest, FollowsChangesMadeOutsideTheWindow) {
     EXPECT_EQ(Text("CardState0"), "Empty");
 
     ASSERT_TRUE(bench().Insert(0, sim::Bench::MakeCard("SLE4404")));
-    QTRY_COMPARE(Text("CardState0"), QString("SLE4404 in the slot"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text("CardState0") == "SLE4404 in the slot"; }))
+        << Text("CardState0").toStdString();
 
     bench().SetReaders({"BENCH A 2", "BENCH B 3"});
     window->PollTimer();

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "I2cCard.h"
-#include "cardwire.h"
+#include "ResultText.h"
 
 namespace {
+
+using sim::Result;
 
 using sim::I2cCard;
 using sim::I2cChip;
@@ -25,7 +27,7 @@ std::vector<uint8_t> Read(const I2cCard& card, uint32_t address, uint32_t length
     std::vector<uint8_t> buffer(length);
     EXPECT_EQ(card.Read(I2cCard::kReadCommand, address, buffer.data(), &length, 0x00,
                         card.Chip().addressBytes),
-              CW_S_SUCCESS);
+              Result::Ok);
     buffer.resize(length);
     return buffer;
 }
@@ -46,7 +48,7 @@ TEST(MemoryCardI2c, TheBenchsCardIsTheTwoAddressByteChip) {
     // sends a random read.
     std::vector<uint8_t> buffer(257, 0x5C);
     uint32_t length = 256;
-    ASSERT_EQ(card.Read(0xA0, 0, buffer.data(), &length, 0x00, 2), CW_S_SUCCESS);
+    ASSERT_EQ(card.Read(0xA0, 0, buffer.data(), &length, 0x00, 2), Result::Ok);
     EXPECT_EQ(length, 256u);
     EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 256),
               std::vector<uint8_t>(256, 0xFF));
@@ -60,13 +62,13 @@ TEST(MemoryCardI2c, WholeChipWrittenAndReadBack) {
         EXPECT_EQ(card.Protocols(), 0x10u);
         const std::vector<uint8_t> data = Counting(chip.size, 0x80);
         ASSERT_EQ(card.Write(I2cCard::kWriteCommand, 0, data.data(), chip.size, chip.addressBytes),
-                  CW_S_SUCCESS);
+                  Result::Ok);
         EXPECT_EQ(MemoryOf(card), data);
-        for (uint8_t command : {0xA1, 0xA0}) {
+        for (uint8_t command : std::initializer_list<uint8_t>{0xA1, 0xA0}) {
             std::vector<uint8_t> buffer(chip.size);
             uint32_t length = chip.size;
             ASSERT_EQ(card.Read(command, 0, buffer.data(), &length, 0x00, chip.addressBytes),
-                      CW_S_SUCCESS);
+                      Result::Ok);
             EXPECT_EQ(length, chip.size);
             EXPECT_EQ(buffer, data);
         }
@@ -81,28 +83,28 @@ TEST(MemoryCardI2c, CommandsAddressBytesAndAddressesTheChipDoesNotTake) {
         uint8_t writeCommand;
         uint8_t addressBytes;
         uint32_t address;
-        uint32_t readStatus;
-        uint32_t writeStatus;
+        Result readStatus;
+        Result writeStatus;
     } cases[] = {
-        {k24C02, 0xA1, 0xA0, 1, 0, CW_S_SUCCESS, CW_S_SUCCESS},
-        {k24C02, 0xA0, 0xA0, 1, 252, CW_S_SUCCESS, CW_S_SUCCESS},  // random read: write select
-        {k24C02, 0xA1, 0xA1, 1, 0, CW_S_SUCCESS, CW_E_INVALID_PARAMETER},  // no write on A1
-        {k24C02, 0x00, 0x00, 1, 0, CW_E_INVALID_PARAMETER, CW_E_INVALID_PARAMETER},
-        {k24C02, 0xA3, 0xA2, 1, 0, CW_E_INVALID_PARAMETER, CW_E_INVALID_PARAMETER},  // other chip
-        {k24C02, 0xA1, 0xA0, 0, 0, CW_E_INVALID_PARAMETER, CW_E_INVALID_PARAMETER},
-        {k24C02, 0xA1, 0xA0, 2, 0, CW_E_INVALID_PARAMETER, CW_E_INVALID_PARAMETER},  // not its own
-        {k24C02, 0xA1, 0xA0, 0xFF, 0, CW_E_INVALID_PARAMETER, CW_E_INVALID_PARAMETER},
-        {k24C02, 0xA1, 0xA0, 1, 255, CW_S_SUCCESS, CW_E_INVALID_PARAMETER},  // 4 bytes past 255
-        {k24C02, 0xA1, 0xA0, 1, 256, CW_E_INVALID_PARAMETER, CW_E_INVALID_PARAMETER},
-        {k24C64, 0xA1, 0xA0, 2, 0, CW_S_SUCCESS, CW_S_SUCCESS},
-        {k24C64, 0xA0, 0xA0, 2, 0x1FFC, CW_S_SUCCESS, CW_S_SUCCESS},
-        {k24C64, 0xA1, 0xA1, 2, 0, CW_S_SUCCESS, CW_E_INVALID_PARAMETER},
-        {k24C64, 0xA3, 0xA2, 2, 0, CW_E_INVALID_PARAMETER, CW_E_INVALID_PARAMETER},
-        {k24C64, 0xA1, 0xA0, 1, 0, CW_E_INVALID_PARAMETER, CW_E_INVALID_PARAMETER},  // not its own
-        {k24C64, 0xA1, 0xA0, 3, 0, CW_E_INVALID_PARAMETER, CW_E_INVALID_PARAMETER},
-        {k24C64, 0xA1, 0xA0, 2, 0x1FFF, CW_S_SUCCESS, CW_E_INVALID_PARAMETER},  // past the end
-        {k24C64, 0xA1, 0xA0, 2, 0x2000, CW_E_INVALID_PARAMETER, CW_E_INVALID_PARAMETER},
-        {k24C64, 0xA1, 0xA0, 2, 0xFFFF, CW_E_INVALID_PARAMETER, CW_E_INVALID_PARAMETER},
+        {k24C02, 0xA1, 0xA0, 1, 0, Result::Ok, Result::Ok},
+        {k24C02, 0xA0, 0xA0, 1, 252, Result::Ok, Result::Ok},         // random read: write select
+        {k24C02, 0xA1, 0xA1, 1, 0, Result::Ok, Result::BadArgument},  // no write on A1
+        {k24C02, 0x00, 0x00, 1, 0, Result::BadArgument, Result::BadArgument},
+        {k24C02, 0xA3, 0xA2, 1, 0, Result::BadArgument, Result::BadArgument},  // other chip
+        {k24C02, 0xA1, 0xA0, 0, 0, Result::BadArgument, Result::BadArgument},
+        {k24C02, 0xA1, 0xA0, 2, 0, Result::BadArgument, Result::BadArgument},  // not its own
+        {k24C02, 0xA1, 0xA0, 0xFF, 0, Result::BadArgument, Result::BadArgument},
+        {k24C02, 0xA1, 0xA0, 1, 255, Result::Ok, Result::BadArgument},  // 4 bytes past 255
+        {k24C02, 0xA1, 0xA0, 1, 256, Result::BadArgument, Result::BadArgument},
+        {k24C64, 0xA1, 0xA0, 2, 0, Result::Ok, Result::Ok},
+        {k24C64, 0xA0, 0xA0, 2, 0x1FFC, Result::Ok, Result::Ok},
+        {k24C64, 0xA1, 0xA1, 2, 0, Result::Ok, Result::BadArgument},
+        {k24C64, 0xA3, 0xA2, 2, 0, Result::BadArgument, Result::BadArgument},
+        {k24C64, 0xA1, 0xA0, 1, 0, Result::BadArgument, Result::BadArgument},  // not its own
+        {k24C64, 0xA1, 0xA0, 3, 0, Result::BadArgument, Result::BadArgument},
+        {k24C64, 0xA1, 0xA0, 2, 0x1FFF, Result::Ok, Result::BadArgument},  // past the end
+        {k24C64, 0xA1, 0xA0, 2, 0x2000, Result::BadArgument, Result::BadArgument},
+        {k24C64, 0xA1, 0xA0, 2, 0xFFFF, Result::BadArgument, Result::BadArgument},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -114,13 +116,13 @@ TEST(MemoryCardI2c, CommandsAddressBytesAndAddressesTheChipDoesNotTake) {
         uint32_t length = 4;
         EXPECT_EQ(card.Read(c.readCommand, c.address, buffer, &length, 0, c.addressBytes),
                   c.readStatus);
-        if (c.readStatus != CW_S_SUCCESS) {
+        if (c.readStatus != Result::Ok) {
             EXPECT_EQ(length, 4u);
             EXPECT_EQ(buffer[0], 0x5C);
         }
         EXPECT_EQ(card.Write(c.writeCommand, c.address, data, 4, c.addressBytes), c.writeStatus);
         const bool written = card.Memory()[c.address % c.chip.size] == data[0];
-        EXPECT_EQ(written, c.writeStatus == CW_S_SUCCESS);
+        EXPECT_EQ(written, c.writeStatus == Result::Ok);
     }
 }
 
@@ -146,7 +148,7 @@ TEST(MemoryCardI2c, PageWriteWrapsWithinItsPage) {
         I2cCard card(c.chip);
         EXPECT_EQ(card.PageSize(), c.chip.pageSize);
         const std::vector<uint8_t> data = Counting(c.length, 0x10);
-        ASSERT_EQ(card.PageWrite(c.address, data.data(), c.length), CW_S_SUCCESS);
+        ASSERT_EQ(card.PageWrite(c.address, data.data(), c.length), Result::Ok);
         std::vector<uint8_t> expected(c.chip.size, 0xFF);
         for (size_t i = 0; i < c.landing.size(); ++i) {
             expected[c.landing[i]] = data[i];
@@ -158,7 +160,7 @@ TEST(MemoryCardI2c, PageWriteWrapsWithinItsPage) {
 TEST(MemoryCardI2c, OverlongPageWriteOverwritesThePageStart) {
     I2cCard card(k24C02);
     const std::vector<uint8_t> data = Counting(10, 0x40);
-    ASSERT_EQ(card.PageWrite(0, data.data(), 10), CW_S_SUCCESS);
+    ASSERT_EQ(card.PageWrite(0, data.data(), 10), Result::Ok);
     EXPECT_EQ(Read(card, 0, 9),
               (std::vector<uint8_t>{0x48, 0x49, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0xFF}));
 }
@@ -180,7 +182,7 @@ TEST(MemoryCardI2c, LibraryWriteLandsWhereAddressed) {
         const std::vector<uint8_t> data = Counting(c.length, 0x01);
         ASSERT_EQ(card.Write(I2cCard::kWriteCommand, c.address, data.data(), c.length,
                              c.chip.addressBytes),
-                  CW_S_SUCCESS);
+                  Result::Ok);
         EXPECT_EQ(Read(card, c.address, c.length), data);
         EXPECT_EQ(card.Memory()[c.address - 1], 0xFF);
         if (c.address + c.length < c.chip.size) {
@@ -192,13 +194,13 @@ TEST(MemoryCardI2c, LibraryWriteLandsWhereAddressed) {
 TEST(MemoryCardI2c, DummyByteIsIgnoredAndReadsStayInTheBuffer) {
     I2cCard card(k24C02);
     const std::vector<uint8_t> data = Counting(16, 0xA0);
-    ASSERT_EQ(card.Write(I2cCard::kWriteCommand, 240, data.data(), 16, 1), CW_S_SUCCESS);
-    for (uint8_t dummy : {0x00, 0x55, 0xFF}) {
+    ASSERT_EQ(card.Write(I2cCard::kWriteCommand, 240, data.data(), 16, 1), Result::Ok);
+    for (uint8_t dummy : std::initializer_list<uint8_t>{0x00, 0x55, 0xFF}) {
         SCOPED_TRACE(testing::Message() << "dummy " << int{dummy});
         std::vector<uint8_t> buffer(24, 0x5C);
         uint32_t length = 20;
         ASSERT_EQ(card.Read(I2cCard::kReadCommand, 244, buffer.data(), &length, dummy, 1),
-                  CW_S_SUCCESS);
+                  Result::Ok);
         EXPECT_EQ(length, 12u);  // up to the end of the memory
         EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 12),
                   std::vector<uint8_t>(data.begin() + 4, data.end()));
@@ -215,15 +217,15 @@ TEST(MemoryCardI2c, NullPointersAndWritesPastTheEnd) {
         uint8_t buffer[2] = {};
         uint32_t length = 2;
         EXPECT_EQ(card.Read(I2cCard::kReadCommand, 0, nullptr, &length, 0, bytes),
-                  CW_E_INVALID_PARAMETER);
+                  Result::BadArgument);
         EXPECT_EQ(card.Read(I2cCard::kReadCommand, 0, buffer, nullptr, 0, bytes),
-                  CW_E_INVALID_PARAMETER);
-        EXPECT_EQ(card.Write(I2cCard::kWriteCommand, 0, nullptr, 1, bytes), CW_E_INVALID_PARAMETER);
-        EXPECT_EQ(card.PageWrite(0, nullptr, 1), CW_E_INVALID_PARAMETER);
-        EXPECT_EQ(card.PageWrite(chip.size, buffer, 1), CW_E_INVALID_PARAMETER);
+                  Result::BadArgument);
+        EXPECT_EQ(card.Write(I2cCard::kWriteCommand, 0, nullptr, 1, bytes), Result::BadArgument);
+        EXPECT_EQ(card.PageWrite(0, nullptr, 1), Result::BadArgument);
+        EXPECT_EQ(card.PageWrite(chip.size, buffer, 1), Result::BadArgument);
         const std::vector<uint8_t> data(20, 0x00);
         EXPECT_EQ(card.Write(I2cCard::kWriteCommand, chip.size - 16, data.data(), 20, bytes),
-                  CW_E_INVALID_PARAMETER);
+                  Result::BadArgument);
         EXPECT_EQ(MemoryOf(card), std::vector<uint8_t>(chip.size, 0xFF));  // nothing written
     }
 }

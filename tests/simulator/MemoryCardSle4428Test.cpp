@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "Sle4428Card.h"
-#include "cardwire.h"
+#include "ResultText.h"
 
 namespace {
+
+using sim::Result;
 
 using sim::Sle4428Card;
 
@@ -17,7 +19,7 @@ constexpr std::array<uint8_t, 2> kPsc = {0x4B, 0x1D};
 
 struct Verified4428 : Sle4428Card {
     Verified4428() : Sle4428Card(Kind::Sle4428, kPsc) {
-        EXPECT_EQ(Verify(kPsc[0], kPsc[1]), CW_S_SUCCESS);
+        EXPECT_EQ(Verify(kPsc[0], kPsc[1]), Result::Ok);
     }
 };
 
@@ -29,7 +31,7 @@ struct WithProtect {
 WithProtect ReadWithProtect(const Sle4428Card& card, uint32_t address, uint32_t length) {
     WithProtect read{std::vector<uint8_t>(length), std::vector<uint8_t>(length)};
     EXPECT_EQ(card.ReadWithProtect(read.data.data(), read.bits.data(), address, &length),
-              CW_S_SUCCESS);
+              Result::Ok);
     read.data.resize(length);
     read.bits.resize(length);
     return read;
@@ -54,14 +56,14 @@ TEST(MemoryCardSle4428, VerifiedPscShowsAndCanBeChanged) {
     Verified4428 card;
     uint8_t psc[2] = {};
     uint32_t length = 2;
-    ASSERT_EQ(card.ReadMain(psc, 1022, &length), CW_S_SUCCESS);
+    ASSERT_EQ(card.ReadMain(psc, 1022, &length), Result::Ok);
     EXPECT_EQ(psc[0], kPsc[0]);
     EXPECT_EQ(psc[1], kPsc[1]);
     const uint8_t newPsc[] = {0x00, 0x01};
-    ASSERT_EQ(card.WriteMain(newPsc, 1022, 2), CW_S_SUCCESS);
+    ASSERT_EQ(card.WriteMain(newPsc, 1022, 2), Result::Ok);
     card.Reset();
-    EXPECT_EQ(card.Verify(kPsc[0], kPsc[1]), CW_W_WRONG_CHV);
-    EXPECT_EQ(card.Verify(0x00, 0x01), CW_S_SUCCESS);
+    EXPECT_EQ(card.Verify(kPsc[0], kPsc[1]), Result::WrongCode);
+    EXPECT_EQ(card.Verify(0x00, 0x01), Result::Ok);
 }
 
 TEST(MemoryCardSle4428, EightAttemptsThenBlocked) {
@@ -69,15 +71,15 @@ TEST(MemoryCardSle4428, EightAttemptsThenBlocked) {
         SCOPED_TRACE(testing::Message() << wrong << " wrong attempts first");
         Sle4428Card card(Sle4428Card::Kind::Sle4428, kPsc);
         for (int i = 1; i <= wrong; ++i) {
-            const uint32_t expected = i < 8 ? CW_W_WRONG_CHV : CW_W_CHV_BLOCKED;
+            const Result expected = i < 8 ? Result::WrongCode : Result::Blocked;
             EXPECT_EQ(card.Verify(kPsc[0], 0x00), expected);
             EXPECT_EQ(card.AttemptsLeft(), 8 - i);
         }
         if (wrong < 8) {
-            EXPECT_EQ(card.Verify(kPsc[0], kPsc[1]), CW_S_SUCCESS);
+            EXPECT_EQ(card.Verify(kPsc[0], kPsc[1]), Result::Ok);
             EXPECT_EQ(card.ErrorCounter(), 0xFF);
         } else {
-            EXPECT_EQ(card.Verify(kPsc[0], kPsc[1]), CW_W_CHV_BLOCKED);
+            EXPECT_EQ(card.Verify(kPsc[0], kPsc[1]), Result::Blocked);
             EXPECT_FALSE(card.Verified());
         }
     }
@@ -88,7 +90,7 @@ TEST(MemoryCardSle4428, WritesNeedThePsc) {
     const uint8_t data[] = {0xFF, 0xFF};
     const struct {
         const char* name;
-        std::function<uint32_t()> write;
+        std::function<Result()> write;
     } writes[] = {
         {"main", [&] { return card.WriteMain(data, 16, 2); }},
         {"with protect", [&] { return card.WriteWithProtect(data, 16, 2); }},
@@ -97,7 +99,7 @@ TEST(MemoryCardSle4428, WritesNeedThePsc) {
     };
     for (const auto& w : writes) {
         SCOPED_TRACE(w.name);
-        EXPECT_EQ(w.write(), CW_W_SECURITY_VIOLATION);
+        EXPECT_EQ(w.write(), Result::Protected);
     }
     EXPECT_FALSE(card.IsProtected(16));
     EXPECT_FALSE(card.IsProtected(17));
@@ -106,15 +108,15 @@ TEST(MemoryCardSle4428, WritesNeedThePsc) {
 TEST(MemoryCardSle4428, WriteWithProtectLocksTheBytes) {
     Verified4428 card;
     const uint8_t data[] = {0x0A, 0x0B, 0x0C};
-    ASSERT_EQ(card.WriteWithProtect(data, 16, 3), CW_S_SUCCESS);
+    ASSERT_EQ(card.WriteWithProtect(data, 16, 3), Result::Ok);
     const WithProtect read = ReadWithProtect(card, 15, 5);
     EXPECT_EQ(read.data, (std::vector<uint8_t>{0xFF, 0x0A, 0x0B, 0x0C, 0xFF}));
     EXPECT_EQ(read.bits, (std::vector<uint8_t>{0x01, 0x00, 0x00, 0x00, 0x01}));
 
     // A write touching one protected byte changes nothing at all.
     const uint8_t other[] = {0x11, 0x22};
-    EXPECT_EQ(card.WriteMain(other, 15, 2), CW_W_SECURITY_VIOLATION);
-    EXPECT_EQ(card.WriteWithProtect(other, 18, 2), CW_W_SECURITY_VIOLATION);
+    EXPECT_EQ(card.WriteMain(other, 15, 2), Result::Protected);
+    EXPECT_EQ(card.WriteWithProtect(other, 18, 2), Result::Protected);
     EXPECT_EQ(ReadWithProtect(card, 15, 5).data, read.data);
     EXPECT_FALSE(card.IsProtected(19));
 }
@@ -122,13 +124,13 @@ TEST(MemoryCardSle4428, WriteWithProtectLocksTheBytes) {
 TEST(MemoryCardSle4428, ProtectBitsByDataComparison) {
     Verified4428 card;
     const uint8_t data[] = {0x21, 0x43, 0x65};
-    ASSERT_EQ(card.WriteMain(data, 100, 3), CW_S_SUCCESS);
+    ASSERT_EQ(card.WriteMain(data, 100, 3), Result::Ok);
 
     const uint8_t differs[] = {0x21, 0x43, 0x66};
-    EXPECT_EQ(card.WriteProtectCompare(differs, 100, 3), CW_E_INVALID_VALUE);
+    EXPECT_EQ(card.WriteProtectCompare(differs, 100, 3), Result::Refused);
     EXPECT_EQ(ReadWithProtect(card, 100, 3).bits, (std::vector<uint8_t>{0x01, 0x01, 0x01}));
 
-    EXPECT_EQ(card.WriteProtectCompare(data, 100, 3), CW_S_SUCCESS);
+    EXPECT_EQ(card.WriteProtectCompare(data, 100, 3), Result::Ok);
     const WithProtect read = ReadWithProtect(card, 100, 3);
     EXPECT_EQ(read.data, (std::vector<uint8_t>(data, data + 3)));
     EXPECT_EQ(read.bits, (std::vector<uint8_t>{0x00, 0x00, 0x00}));
@@ -145,8 +147,8 @@ TEST(MemoryCardSle4428, ProtectBitIsZeroForAProtectedByte) {
     const struct {
         const char* name;
         Kind kind;
-        uint32_t (*protect)(Sle4428Card&, const uint8_t*);  // bytes 16 to 18, or none
-        std::vector<uint8_t> bits;                          // of bytes 15 to 19
+        Result (*protect)(Sle4428Card&, const uint8_t*);  // bytes 16 to 18, or none
+        std::vector<uint8_t> bits;                        // of bytes 15 to 19
     } cases[] = {
         {"SLE4418 fresh", Kind::Sle4418, nullptr, {0x01, 0x01, 0x01, 0x01, 0x01}},
         {"SLE4418 write with protect",
@@ -160,8 +162,8 @@ TEST(MemoryCardSle4428, ProtectBitIsZeroForAProtectedByte) {
         {"SLE4428 write, then protect by comparison",
          Kind::Sle4428,
          [](Sle4428Card& c, const uint8_t* d) {
-             const uint32_t written = c.WriteMain(d, 16, 3);
-             return written != CW_S_SUCCESS ? written : c.WriteProtectCompare(d, 16, 3);
+             const Result written = c.WriteMain(d, 16, 3);
+             return written != Result::Ok ? written : c.WriteProtectCompare(d, 16, 3);
          },
          {0x01, 0x00, 0x00, 0x00, 0x01}},
     };
@@ -169,10 +171,10 @@ TEST(MemoryCardSle4428, ProtectBitIsZeroForAProtectedByte) {
         SCOPED_TRACE(c.name);
         Sle4428Card card(c.kind, kPsc);
         if (card.HasPsc()) {
-            ASSERT_EQ(card.Verify(kPsc[0], kPsc[1]), CW_S_SUCCESS);
+            ASSERT_EQ(card.Verify(kPsc[0], kPsc[1]), Result::Ok);
         }
         if (c.protect != nullptr) {
-            ASSERT_EQ(c.protect(card, data), CW_S_SUCCESS);
+            ASSERT_EQ(c.protect(card, data), Result::Ok);
         }
         EXPECT_EQ(ReadWithProtect(card, 15, 5).bits, c.bits);
         for (uint32_t a = 15; a < 20; ++a) EXPECT_EQ(card.IsProtected(a), c.bits[a - 15] == 0x00);
@@ -185,40 +187,40 @@ TEST(MemoryCardSle4428, RangesAndBuffers) {
     for (const auto& [address, length] :
          std::initializer_list<std::pair<uint32_t, uint32_t>>{{1024, 1}, {1021, 4}, {0, 1025}}) {
         SCOPED_TRACE(testing::Message() << address << "+" << length);
-        EXPECT_EQ(card.WriteMain(data, address, length), CW_E_INVALID_PARAMETER);
-        EXPECT_EQ(card.WriteWithProtect(data, address, length), CW_E_INVALID_PARAMETER);
-        EXPECT_EQ(card.WriteProtectCompare(data, address, length), CW_E_INVALID_PARAMETER);
+        EXPECT_EQ(card.WriteMain(data, address, length), Result::BadArgument);
+        EXPECT_EQ(card.WriteWithProtect(data, address, length), Result::BadArgument);
+        EXPECT_EQ(card.WriteProtectCompare(data, address, length), Result::BadArgument);
     }
     std::vector<uint8_t> buffer(12, 0x5C);
     std::vector<uint8_t> bits(12, 0x5C);
     uint32_t length = 10;
-    ASSERT_EQ(card.ReadWithProtect(buffer.data(), bits.data(), 1020, &length), CW_S_SUCCESS);
+    ASSERT_EQ(card.ReadWithProtect(buffer.data(), bits.data(), 1020, &length), Result::Ok);
     EXPECT_EQ(length, 4u);
     for (size_t i = 4; i < buffer.size(); ++i) {
         EXPECT_EQ(buffer[i], 0x5C) << i;
         EXPECT_EQ(bits[i], 0x5C) << i;
     }
     length = 1;
-    EXPECT_EQ(card.ReadMain(buffer.data(), 1024, &length), CW_E_INVALID_PARAMETER);
-    EXPECT_EQ(card.ReadWithProtect(buffer.data(), nullptr, 0, &length), CW_E_INVALID_PARAMETER);
-    EXPECT_EQ(card.ReadWithProtect(nullptr, bits.data(), 0, &length), CW_E_INVALID_PARAMETER);
-    EXPECT_EQ(card.ReadWithProtect(buffer.data(), bits.data(), 0, nullptr), CW_E_INVALID_PARAMETER);
-    EXPECT_EQ(card.WriteProtectCompare(nullptr, 0, 1), CW_E_INVALID_PARAMETER);
+    EXPECT_EQ(card.ReadMain(buffer.data(), 1024, &length), Result::BadArgument);
+    EXPECT_EQ(card.ReadWithProtect(buffer.data(), nullptr, 0, &length), Result::BadArgument);
+    EXPECT_EQ(card.ReadWithProtect(nullptr, bits.data(), 0, &length), Result::BadArgument);
+    EXPECT_EQ(card.ReadWithProtect(buffer.data(), bits.data(), 0, nullptr), Result::BadArgument);
+    EXPECT_EQ(card.WriteProtectCompare(nullptr, 0, 1), Result::BadArgument);
     EXPECT_EQ(length, 1u);
 }
 
 TEST(MemoryCardSle4418, NoPscAndPlainLastBytes) {
     Sle4428Card card(Sle4428Card::Kind::Sle4418);
     EXPECT_EQ(card.Model(), "SLE4418");
-    EXPECT_EQ(card.Verify(0xFF, 0xFF), CW_E_CARD_UNSUPPORTED);
+    EXPECT_EQ(card.Verify(0xFF, 0xFF), Result::NotOnThisChip);
     const uint8_t data[] = {0x01, 0x02, 0x03};
-    EXPECT_EQ(card.WriteMain(data, 1021, 3), CW_S_SUCCESS);
+    EXPECT_EQ(card.WriteMain(data, 1021, 3), Result::Ok);
     uint8_t read[3] = {};
     uint32_t length = 3;
-    ASSERT_EQ(card.ReadMain(read, 1021, &length), CW_S_SUCCESS);
+    ASSERT_EQ(card.ReadMain(read, 1021, &length), Result::Ok);
     EXPECT_EQ(std::vector<uint8_t>(read, read + 3), std::vector<uint8_t>(data, data + 3));
-    EXPECT_EQ(card.WriteProtectCompare(data, 1021, 3), CW_S_SUCCESS);
-    EXPECT_EQ(card.WriteMain(data, 1023, 1), CW_W_SECURITY_VIOLATION);
+    EXPECT_EQ(card.WriteProtectCompare(data, 1021, 3), Result::Ok);
+    EXPECT_EQ(card.WriteMain(data, 1023, 1), Result::Protected);
 }
 
 }  // namespace

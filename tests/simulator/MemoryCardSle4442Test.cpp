@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "Sle4442Card.h"
-#include "cardwire.h"
+#include "ResultText.h"
 
 namespace {
+
+using sim::Result;
 
 using sim::Sle4442Card;
 
@@ -17,20 +19,20 @@ constexpr std::array<uint8_t, 3> kPsc = {0x12, 0x34, 0x56};
 // An SLE4442 with kPsc, verified.
 struct Verified4442 : Sle4442Card {
     Verified4442() : Sle4442Card(Kind::Sle4442, kPsc) {
-        EXPECT_EQ(Verify(kPsc[0], kPsc[1], kPsc[2]), CW_S_SUCCESS);
+        EXPECT_EQ(Verify(kPsc[0], kPsc[1], kPsc[2]), Result::Ok);
     }
 };
 
 std::vector<uint8_t> ReadMain(const Sle4442Card& card, uint32_t address, uint32_t length) {
     std::vector<uint8_t> buffer(length);
-    EXPECT_EQ(card.ReadMain(buffer.data(), address, &length), CW_S_SUCCESS);
+    EXPECT_EQ(card.ReadMain(buffer.data(), address, &length), Result::Ok);
     buffer.resize(length);
     return buffer;
 }
 
 std::array<uint8_t, 4> Security(const Sle4442Card& card) {
     std::array<uint8_t, 4> security{};
-    EXPECT_EQ(card.ReadSecurity(security.data()), CW_S_SUCCESS);
+    EXPECT_EQ(card.ReadSecurity(security.data()), Result::Ok);
     return security;
 }
 
@@ -46,7 +48,7 @@ TEST(MemoryCardSle4442, FreshCardLooksLikeTheChip) {
         ASSERT_EQ(main[i], 0xFF) << "byte " << i;
     }
     std::array<uint8_t, 4> protect{};
-    EXPECT_EQ(card.ReadProtect(protect.data()), CW_S_SUCCESS);
+    EXPECT_EQ(card.ReadProtect(protect.data()), Result::Ok);
     EXPECT_EQ(protect, (std::array<uint8_t, 4>{0xFF, 0xFF, 0xFF, 0xFF}));
     // The PSC does not show before it is verified.
     EXPECT_EQ(Security(card), (std::array<uint8_t, 4>{0x07, 0x00, 0x00, 0x00}));
@@ -56,9 +58,9 @@ TEST(MemoryCardSle4442, FreshCardLooksLikeTheChip) {
 TEST(MemoryCardSle4442, DefaultPscOpensAFreshCard) {
     Sle4442Card card;
     const auto& psc = Sle4442Card::kDefaultPsc;
-    EXPECT_EQ(card.Verify(psc[0], psc[1], psc[2]), CW_S_SUCCESS);
+    EXPECT_EQ(card.Verify(psc[0], psc[1], psc[2]), Result::Ok);
     const uint8_t data[] = {0xAB};
-    EXPECT_EQ(card.WriteMain(data, 100, 1), CW_S_SUCCESS);
+    EXPECT_EQ(card.WriteMain(data, 100, 1), Result::Ok);
     EXPECT_EQ(card.Main()[100], 0xAB);
 }
 
@@ -67,7 +69,7 @@ TEST(MemoryCardSle4442, EveryWriteNeedsThePsc) {
     const uint8_t data[] = {0x00, 0x00};
     const struct {
         const char* name;
-        std::function<uint32_t()> write;
+        std::function<Result()> write;
     } writes[] = {
         {"main", [&] { return card.WriteMain(data, 40, 2); }},
         {"protect", [&] { return card.WriteProtect(card.Main().data() + 4, 4, 2); }},
@@ -75,7 +77,7 @@ TEST(MemoryCardSle4442, EveryWriteNeedsThePsc) {
     };
     for (const auto& w : writes) {
         SCOPED_TRACE(w.name);
-        EXPECT_EQ(w.write(), CW_W_SECURITY_VIOLATION);
+        EXPECT_EQ(w.write(), Result::Protected);
     }
     EXPECT_EQ(card.Main()[40], 0xFF);
     EXPECT_FALSE(card.IsProtected(4));
@@ -85,23 +87,23 @@ TEST(MemoryCardSle4442, EveryWriteNeedsThePsc) {
 TEST(MemoryCardSle4442, PscAttemptsAndBlocking) {
     struct Attempt {
         bool right;
-        uint32_t status;
+        Result status;
         uint8_t counter;  // error counter afterwards
     };
     const struct {
         const char* name;
         std::vector<Attempt> attempts;
     } cases[] = {
-        {"right at once", {{true, CW_S_SUCCESS, 0x07}}},
+        {"right at once", {{true, Result::Ok, 0x07}}},
         {"two wrong, then right restores three attempts",
-         {{false, CW_W_WRONG_CHV, 0x06},
-          {false, CW_W_WRONG_CHV, 0x04},
-          {true, CW_S_SUCCESS, 0x07}}},
+         {{false, Result::WrongCode, 0x06},
+          {false, Result::WrongCode, 0x04},
+          {true, Result::Ok, 0x07}}},
         {"third wrong blocks, right no longer helps",
-         {{false, CW_W_WRONG_CHV, 0x06},
-          {false, CW_W_WRONG_CHV, 0x04},
-          {false, CW_W_CHV_BLOCKED, 0x00},
-          {true, CW_W_CHV_BLOCKED, 0x00}}},
+         {{false, Result::WrongCode, 0x06},
+          {false, Result::WrongCode, 0x04},
+          {false, Result::Blocked, 0x00},
+          {true, Result::Blocked, 0x00}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,25 +113,25 @@ TEST(MemoryCardSle4442, PscAttemptsAndBlocking) {
             EXPECT_EQ(card.Verify(kPsc[0], kPsc[1], last), a.status);
             EXPECT_EQ(card.ErrorCounter(), a.counter);
             EXPECT_EQ(Security(card)[0], a.counter);
-            EXPECT_EQ(card.Verified(), a.status == CW_S_SUCCESS);
+            EXPECT_EQ(card.Verified(), a.status == Result::Ok);
         }
     }
 }
 
 TEST(MemoryCardSle4442, WrongPscEndsAnEarlierVerification) {
     Verified4442 card;
-    EXPECT_EQ(card.Verify(0, 0, 0), CW_W_WRONG_CHV);
+    EXPECT_EQ(card.Verify(0, 0, 0), Result::WrongCode);
     const uint8_t data[] = {0x01};
-    EXPECT_EQ(card.WriteMain(data, 64, 1), CW_W_SECURITY_VIOLATION);
+    EXPECT_EQ(card.WriteMain(data, 64, 1), Result::Protected);
 }
 
 TEST(MemoryCardSle4442, ResetLosesOnlyTheVerification) {
     Verified4442 card;
     const uint8_t data[] = {0x5A, 0xA5};
-    ASSERT_EQ(card.WriteMain(data, 200, 2), CW_S_SUCCESS);
-    ASSERT_EQ(card.WriteProtect(card.Main().data() + 10, 10, 1), CW_S_SUCCESS);
-    ASSERT_EQ(card.Verify(0, 0, 0), CW_W_WRONG_CHV);
-    ASSERT_EQ(card.Verify(kPsc[0], kPsc[1], kPsc[2]), CW_S_SUCCESS);
+    ASSERT_EQ(card.WriteMain(data, 200, 2), Result::Ok);
+    ASSERT_EQ(card.WriteProtect(card.Main().data() + 10, 10, 1), Result::Ok);
+    ASSERT_EQ(card.Verify(0, 0, 0), Result::WrongCode);
+    ASSERT_EQ(card.Verify(kPsc[0], kPsc[1], kPsc[2]), Result::Ok);
     EXPECT_EQ(Security(card), (std::array<uint8_t, 4>{0x07, 0x12, 0x34, 0x56}));
 
     card.Reset();
@@ -137,55 +139,55 @@ TEST(MemoryCardSle4442, ResetLosesOnlyTheVerification) {
     EXPECT_EQ(ReadMain(card, 200, 2), (std::vector<uint8_t>{0x5A, 0xA5}));
     EXPECT_TRUE(card.IsProtected(10));
     EXPECT_EQ(Security(card), (std::array<uint8_t, 4>{0x07, 0x00, 0x00, 0x00}));
-    EXPECT_EQ(card.WriteMain(data, 200, 2), CW_W_SECURITY_VIOLATION);
+    EXPECT_EQ(card.WriteMain(data, 200, 2), Result::Protected);
 }
 
 TEST(MemoryCardSle4442, ProtectionBurnsOnlyMatchingBytes) {
     Verified4442 card;
     const uint8_t header[] = {0x11, 0x22, 0x33};
-    ASSERT_EQ(card.WriteMain(header, 8, 3), CW_S_SUCCESS);
+    ASSERT_EQ(card.WriteMain(header, 8, 3), Result::Ok);
 
     // A byte that differs from the memory refuses the whole call.
     const uint8_t wrong[] = {0x11, 0x99, 0x33};
-    EXPECT_EQ(card.WriteProtect(wrong, 8, 3), CW_E_INVALID_VALUE);
+    EXPECT_EQ(card.WriteProtect(wrong, 8, 3), Result::Refused);
     for (uint32_t a = 8; a < 11; ++a) {
         EXPECT_FALSE(card.IsProtected(a)) << a;
     }
 
-    EXPECT_EQ(card.WriteProtect(header, 8, 3), CW_S_SUCCESS);
+    EXPECT_EQ(card.WriteProtect(header, 8, 3), Result::Ok);
     const uint8_t first[] = {card.Main()[0]};
-    EXPECT_EQ(card.WriteProtect(first, 0, 1), CW_S_SUCCESS);
+    EXPECT_EQ(card.WriteProtect(first, 0, 1), Result::Ok);
     std::array<uint8_t, 4> protect{};
-    ASSERT_EQ(card.ReadProtect(protect.data()), CW_S_SUCCESS);
+    ASSERT_EQ(card.ReadProtect(protect.data()), Result::Ok);
     // Bytes 0, 8, 9 and 10: bit 0 of byte 0, bits 0..2 of byte 1; 0 = protected.
     EXPECT_EQ(protect, (std::array<uint8_t, 4>{0xFE, 0xF8, 0xFF, 0xFF}));
     // Protecting again is harmless.
-    EXPECT_EQ(card.WriteProtect(header, 8, 3), CW_S_SUCCESS);
+    EXPECT_EQ(card.WriteProtect(header, 8, 3), Result::Ok);
 }
 
 TEST(MemoryCardSle4442, ProtectedBytesRefuseTheWholeWrite) {
     Verified4442 card;
-    ASSERT_EQ(card.WriteProtect(card.Main().data() + 31, 31, 1), CW_S_SUCCESS);
+    ASSERT_EQ(card.WriteProtect(card.Main().data() + 31, 31, 1), Result::Ok);
     const uint8_t data[] = {0x01, 0x02, 0x03, 0x04};
-    EXPECT_EQ(card.WriteMain(data, 29, 4), CW_W_SECURITY_VIOLATION);
+    EXPECT_EQ(card.WriteMain(data, 29, 4), Result::Protected);
     EXPECT_EQ(ReadMain(card, 29, 4), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
     // Past the protected area the memory stays writable.
-    EXPECT_EQ(card.WriteMain(data, 32, 4), CW_S_SUCCESS);
+    EXPECT_EQ(card.WriteMain(data, 32, 4), Result::Ok);
     EXPECT_EQ(ReadMain(card, 32, 4), (std::vector<uint8_t>(data, data + 4)));
 }
 
 TEST(MemoryCardSle4442, SecurityWritesChangePscAndCounter) {
     Verified4442 card;
     const uint8_t newPsc[] = {0xA1, 0xB2, 0xC3};
-    EXPECT_EQ(card.WriteSecurity(newPsc, 1, 3), CW_S_SUCCESS);
+    EXPECT_EQ(card.WriteSecurity(newPsc, 1, 3), Result::Ok);
     const uint8_t tooBig[] = {0x08};
-    EXPECT_EQ(card.WriteSecurity(tooBig, 0, 1), CW_E_INVALID_VALUE);
+    EXPECT_EQ(card.WriteSecurity(tooBig, 0, 1), Result::Refused);
     EXPECT_EQ(card.ErrorCounter(), 0x07);
     card.Reset();
-    EXPECT_EQ(card.Verify(kPsc[0], kPsc[1], kPsc[2]), CW_W_WRONG_CHV);
-    EXPECT_EQ(card.Verify(0xA1, 0xB2, 0xC3), CW_S_SUCCESS);
+    EXPECT_EQ(card.Verify(kPsc[0], kPsc[1], kPsc[2]), Result::WrongCode);
+    EXPECT_EQ(card.Verify(0xA1, 0xB2, 0xC3), Result::Ok);
     const uint8_t counter[] = {0x03};
-    EXPECT_EQ(card.WriteSecurity(counter, 0, 1), CW_S_SUCCESS);
+    EXPECT_EQ(card.WriteSecurity(counter, 0, 1), Result::Ok);
     EXPECT_EQ(card.AttemptsLeft(), 2);
 }
 
@@ -195,7 +197,7 @@ TEST(MemoryCardSle4442, AddressesAndLengthsOutsideTheMemory) {
     const uint8_t data[8] = {};
     const struct {
         const char* name;
-        std::function<uint32_t()> call;
+        std::function<Result()> call;
     } cases[] = {
         {"read at 256",
          [&] {
@@ -216,7 +218,7 @@ TEST(MemoryCardSle4442, AddressesAndLengthsOutsideTheMemory) {
     const std::array<uint8_t, 256> before = card.Main();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.call(), CW_E_INVALID_PARAMETER);
+        EXPECT_EQ(c.call(), Result::BadArgument);
     }
     EXPECT_EQ(card.Main(), before);
     EXPECT_EQ(card.Psc(), kPsc);
@@ -233,7 +235,7 @@ TEST(MemoryCardSle4442, ReadsStayInsideTheCallersBuffer) {
         SCOPED_TRACE(testing::Message() << "address " << c.address << " asked " << c.asked);
         std::vector<uint8_t> buffer(c.asked + 4, 0x5C);
         uint32_t length = c.asked;
-        ASSERT_EQ(card.ReadMain(buffer.data(), c.address, &length), CW_S_SUCCESS);
+        ASSERT_EQ(card.ReadMain(buffer.data(), c.address, &length), Result::Ok);
         EXPECT_EQ(length, c.delivered);
         for (uint32_t i = c.delivered; i < buffer.size(); ++i) {
             ASSERT_EQ(buffer[i], 0x5C) << "byte " << i << " written";
@@ -245,13 +247,13 @@ TEST(MemoryCardSle4442, NullPointersAreRefused) {
     Verified4442 card;
     uint8_t buffer[4] = {};
     uint32_t length = 4;
-    EXPECT_EQ(card.ReadMain(nullptr, 0, &length), CW_E_INVALID_PARAMETER);
-    EXPECT_EQ(card.ReadMain(buffer, 0, nullptr), CW_E_INVALID_PARAMETER);
-    EXPECT_EQ(card.WriteMain(nullptr, 0, 1), CW_E_INVALID_PARAMETER);
-    EXPECT_EQ(card.ReadProtect(nullptr), CW_E_INVALID_PARAMETER);
-    EXPECT_EQ(card.WriteProtect(nullptr, 0, 1), CW_E_INVALID_PARAMETER);
-    EXPECT_EQ(card.ReadSecurity(nullptr), CW_E_INVALID_PARAMETER);
-    EXPECT_EQ(card.WriteSecurity(nullptr, 0, 1), CW_E_INVALID_PARAMETER);
+    EXPECT_EQ(card.ReadMain(nullptr, 0, &length), Result::BadArgument);
+    EXPECT_EQ(card.ReadMain(buffer, 0, nullptr), Result::BadArgument);
+    EXPECT_EQ(card.WriteMain(nullptr, 0, 1), Result::BadArgument);
+    EXPECT_EQ(card.ReadProtect(nullptr), Result::BadArgument);
+    EXPECT_EQ(card.WriteProtect(nullptr, 0, 1), Result::BadArgument);
+    EXPECT_EQ(card.ReadSecurity(nullptr), Result::BadArgument);
+    EXPECT_EQ(card.WriteSecurity(nullptr, 0, 1), Result::BadArgument);
     EXPECT_EQ(length, 4u);
 }
 
@@ -260,16 +262,16 @@ TEST(MemoryCardSle4432, WritesFreelyAndHasNoSecurityMemory) {
     EXPECT_EQ(card.Model(), "SLE4432");
     EXPECT_FALSE(card.HasPsc());
     const uint8_t data[] = {0x42};
-    EXPECT_EQ(card.WriteMain(data, 5, 1), CW_S_SUCCESS);
+    EXPECT_EQ(card.WriteMain(data, 5, 1), Result::Ok);
     EXPECT_EQ(card.Main()[5], 0x42);
-    EXPECT_EQ(card.WriteProtect(data, 5, 1), CW_S_SUCCESS);
-    EXPECT_EQ(card.WriteMain(data, 5, 1), CW_W_SECURITY_VIOLATION);
+    EXPECT_EQ(card.WriteProtect(data, 5, 1), Result::Ok);
+    EXPECT_EQ(card.WriteMain(data, 5, 1), Result::Protected);
 
     uint8_t security[4] = {0xEE, 0xEE, 0xEE, 0xEE};
-    EXPECT_EQ(card.ReadSecurity(security), CW_E_CARD_UNSUPPORTED);
+    EXPECT_EQ(card.ReadSecurity(security), Result::NotOnThisChip);
     EXPECT_EQ(security[0], 0xEE);
-    EXPECT_EQ(card.WriteSecurity(data, 0, 1), CW_E_CARD_UNSUPPORTED);
-    EXPECT_EQ(card.Verify(0xFF, 0xFF, 0xFF), CW_E_CARD_UNSUPPORTED);
+    EXPECT_EQ(card.WriteSecurity(data, 0, 1), Result::NotOnThisChip);
+    EXPECT_EQ(card.Verify(0xFF, 0xFF, 0xFF), Result::NotOnThisChip);
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST_P(ProcessorCardScript, AnswersEachCommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, ProcessorCardScript, testing::ValuesIn(kScripts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // The protocols an ATR offers: T=0 when it names none, else every TDi's protocol.
 std::set<int> AtrProtocols(const std::vector<uint8_t>& atr) {

@@ -203,7 +203,7 @@ const InputPath kInputPaths[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, EditInputPath, ::testing::ValuesIn(kInputPaths),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(EditFixture, PasteOverASelectionReplacesItWithinTheLimit) {
     edit->SetMaxLength(4);

@@ -125,7 +125,7 @@ const Source kSources[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Events, HandlerError, ::testing::ValuesIn(kSources),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(HandlerErrors, StandardExceptionsShowTheirText) {
     ScopedRecording recording;

@@ -102,7 +102,7 @@ const HidePath kHidePaths[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, FormHidePath, ::testing::ValuesIn(kHidePaths),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(Form, AMinimiseIsNoHide) {
     TForm form("MainForm");

@@ -45,7 +45,7 @@ const MemoLines kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, MemoRoundTrip, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(Memo, ClearEmptiesItAndAppendingStartsAfresh) {
     TMemo memo(nullptr, "SAMRespon");
@@ -142,7 +142,7 @@ TEST_P(MemoRead, SeesTheLinesAppendedJustBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, MemoRead, ::testing::ValuesIn(kReaders),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(MemoFlush, TheEventLoopWritesHeldLinesAsOneInsertion) {
     TMemo memo(nullptr, "ScardRespon");
@@ -199,7 +199,7 @@ TEST_P(MemoBox, OpensAfterTheLinesBeforeItInEveryPanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, MemoBox, ::testing::ValuesIn(kRoutes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(MemoFlush, ClearDropsHeldLinesForGood) {
     TMemo memo(nullptr, "SamRespon");
@@ -275,7 +275,7 @@ TEST_P(MemoNestedLoop, WritesHeldLinesBeforeItRunsAnything) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, MemoNestedLoop, ::testing::ValuesIn(kLoops),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // Empty lines and lines of blanks stay lines whichever side of a write they fall on.
 struct Steps {
@@ -319,7 +319,7 @@ TEST_P(MemoAcrossWrites, KeepsEveryLineAsAppended) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, MemoAcrossWrites, ::testing::ValuesIn(kStepCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 struct ShownMemo : ::testing::Test {
     void SetUp() override {

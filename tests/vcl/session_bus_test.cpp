@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "vcl_internal.h"
+#include "vcl_session_bus.h"
 
 namespace {
 

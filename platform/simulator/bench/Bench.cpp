@@ -4,13 +4,9 @@
 
 #include "Card.h"
 #include "CardRegistry.h"
-#include "ProcessorCard.h"
-#if defined(SIMULATOR_WITH_MSR)
 #include "MsrDriver.h"
-#endif
-#if defined(SIMULATOR_WITH_SAM)
+#include "ProcessorCard.h"
 #include "SamDriver.h"
-#endif
 
 namespace sim {
 namespace {
@@ -47,14 +43,10 @@ void Bench::Start() {
     std::lock_guard lock(mutex_);
     if (started_) return;
     started_ = true;
-#if defined(SIMULATOR_WITH_MSR)
     msr_ = new MsrDriver;
     msr_->Register();
-#endif
-#if defined(SIMULATOR_WITH_SAM)
     sam_ = new SamDriver;
     sam_->Register();
-#endif
     if (configured_) {
         PlaceSams(layout_);
     } else {
@@ -85,13 +77,9 @@ void Bench::ApplyLayout(Layout layout) {
 }
 
 void Bench::PlaceSams(Layout layout) {
-#if defined(SIMULATOR_WITH_SAM)
-    if (sam_ == nullptr) return;
+    if (sam_ == nullptr) return;  // not started yet
     for (int slot = 0; slot < SamDriver::kSlotCount; ++slot) sam_->Remove(slot);
     if (layout == Layout::Default) sam_->Insert(0, MakeSamCard());
-#else
-    (void)layout;
-#endif
 }
 
 size_t Bench::AddReaderLocked(const std::string& name, const std::string& type) {

@@ -16,11 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#if defined(SIMULATOR_BUILD)
-#define SIMULATOR_API __attribute__((visibility("default")))
-#else
-#define SIMULATOR_API
-#endif
+#include "SimulatorApi.h"
 
 namespace sim {
 
@@ -95,8 +91,7 @@ class SIMULATOR_API Bench {
     bool WaitForChange(uint64_t seen,
                        std::optional<std::chrono::steady_clock::time_point> deadline) const;
 
-    // The simulated drivers, once Start() registered them; null where the bench is built
-    // without them.
+    // The simulated drivers, once Start() registered them; null before.
     MsrDriver* Msr();
     SamDriver* Sam();
 

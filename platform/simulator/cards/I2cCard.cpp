@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "MemoryCardAccess.h"
-#include "cardwire.h"
 
 namespace sim {
 
@@ -16,59 +15,59 @@ std::vector<uint8_t> I2cCard::Atr() const {
 }
 
 // Whether the chip would acknowledge that word address in that many address bytes.
-uint32_t I2cCard::CheckAddressing(uint32_t address, uint8_t addressBytes) const {
+Result I2cCard::CheckAddressing(uint32_t address, uint8_t addressBytes) const {
     if (addressBytes != chip_.addressBytes || address >= memory_.size()) {
-        return CW_E_INVALID_PARAMETER;
+        return Result::BadArgument;
     }
-    return CW_S_SUCCESS;
+    return Result::Ok;
 }
 
-uint32_t I2cCard::Read(uint8_t command, uint32_t address, uint8_t* buffer, uint32_t* length,
-                       uint8_t, uint8_t addressBytes) const {
+Result I2cCard::Read(uint8_t command, uint32_t address, uint8_t* buffer, uint32_t* length, uint8_t,
+                     uint8_t addressBytes) const {
     if (buffer == nullptr || length == nullptr) {
-        return CW_E_INVALID_PARAMETER;
+        return Result::BadArgument;
     }
     if (command != kReadCommand && command != kWriteCommand) {
-        return CW_E_INVALID_PARAMETER;
+        return Result::BadArgument;
     }
-    if (const uint32_t status = CheckAddressing(address, addressBytes); status != CW_S_SUCCESS) {
+    if (const Result status = CheckAddressing(address, addressBytes); status != Result::Ok) {
         return status;
     }
     return memcard::ReadRange(memory_, buffer, address, length);
 }
 
-uint32_t I2cCard::Write(uint8_t command, uint32_t address, const uint8_t* data, uint32_t length,
-                        uint8_t addressBytes) {
+Result I2cCard::Write(uint8_t command, uint32_t address, const uint8_t* data, uint32_t length,
+                      uint8_t addressBytes) {
     if (data == nullptr) {
-        return CW_E_INVALID_PARAMETER;
+        return Result::BadArgument;
     }
     if (command != kWriteCommand) {
-        return CW_E_INVALID_PARAMETER;
+        return Result::BadArgument;
     }
-    if (const uint32_t status = CheckAddressing(address, addressBytes); status != CW_S_SUCCESS) {
+    if (const Result status = CheckAddressing(address, addressBytes); status != Result::Ok) {
         return status;
     }
-    if (const uint32_t status = memcard::CheckWrite(memory_.size(), data, address, length);
-        status != CW_S_SUCCESS) {
+    if (const Result status = memcard::CheckWrite(memory_.size(), data, address, length);
+        status != Result::Ok) {
         return status;
     }
     WritePages(address, data, length);
-    return CW_S_SUCCESS;
+    return Result::Ok;
 }
 
-uint32_t I2cCard::PageWrite(uint32_t address, const uint8_t* data, uint32_t length) {
+Result I2cCard::PageWrite(uint32_t address, const uint8_t* data, uint32_t length) {
     if (data == nullptr || address >= memory_.size()) {
-        return CW_E_INVALID_PARAMETER;
+        return Result::BadArgument;
     }
     const uint32_t page = address - address % pageSize_;
     // The last page of a chip whose size is no multiple of the page ends with the memory.
-    const uint32_t pageLength = std::min<uint32_t>(pageSize_, memory_.size() - page);
+    const uint32_t pageLength = std::min(pageSize_, static_cast<uint32_t>(memory_.size()) - page);
     uint32_t offset = address - page;
     for (uint32_t i = 0; i < length; ++i) {
         memory_[page + offset] = data[i];
         offset = (offset + 1) % pageLength;
     }
-    return CW_S_SUCCESS;
+    return Result::Ok;
 }
 
 void I2cCard::WritePages(uint32_t address, const uint8_t* data, uint32_t length) {
@@ -80,16 +79,16 @@ void I2cCard::WritePages(uint32_t address, const uint8_t* data, uint32_t length)
     }
 }
 
-uint32_t I2cCard::StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) {
+Result I2cCard::StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) {
     return Read(kReadCommand, address, buffer, length, 0, chip_.addressBytes);
 }
 
-uint32_t I2cCard::StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) {
+Result I2cCard::StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) {
     return Write(kWriteCommand, address, data, length, chip_.addressBytes);
 }
 
-uint32_t I2cCard::StorageVerify(const uint8_t*, uint32_t, uint8_t*) {
-    return CW_E_CARD_UNSUPPORTED;  // no code on an EEPROM
+Result I2cCard::StorageVerify(const uint8_t*, uint32_t, uint8_t*) {
+    return Result::NotOnThisChip;  // no code on an EEPROM
 }
 
 }  // namespace sim

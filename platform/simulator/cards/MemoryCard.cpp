@@ -1,7 +1,5 @@
 #include "MemoryCard.h"
 
-#include "cardwire.h"
-
 namespace sim {
 
 namespace {
@@ -12,30 +10,30 @@ constexpr uint8_t kUpdateBinary = 0xD6;
 constexpr uint8_t kVerify = 0x20;
 
 struct StatusWord {
-    uint32_t status;
+    Result result;
     uint8_t sw1;
     uint8_t sw2;
 };
 
 constexpr StatusWord kStatusWords[] = {
-    {CW_S_SUCCESS, 0x90, 0x00},
-    {CW_W_CHV_BLOCKED, 0x69, 0x83},
-    {CW_W_SECURITY_VIOLATION, 0x69, 0x82},
-    {CW_E_INVALID_VALUE, 0x6A, 0x80},
-    {CW_E_CARD_UNSUPPORTED, 0x6A, 0x81},
-    {CW_E_INVALID_PARAMETER, 0x6B, 0x00},
+    {Result::Ok, 0x90, 0x00},
+    {Result::Blocked, 0x69, 0x83},
+    {Result::Protected, 0x69, 0x82},
+    {Result::Refused, 0x6A, 0x80},
+    {Result::NotOnThisChip, 0x6A, 0x81},
+    {Result::BadArgument, 0x6B, 0x00},
 };
 
 std::vector<uint8_t> Sw(uint8_t sw1, uint8_t sw2) {
     return {sw1, sw2};
 }
 
-std::vector<uint8_t> SwFor(uint32_t status, uint8_t attemptsLeft) {
-    if (status == CW_W_WRONG_CHV) {
+std::vector<uint8_t> SwFor(Result result, uint8_t attemptsLeft) {
+    if (result == Result::WrongCode) {
         return Sw(0x63, static_cast<uint8_t>(0xC0 | (attemptsLeft & 0x0F)));
     }
     for (const StatusWord& row : kStatusWords) {
-        if (row.status == status) {
+        if (row.result == result) {
             return Sw(row.sw1, row.sw2);
         }
     }
@@ -60,8 +58,8 @@ std::vector<uint8_t> MemoryCard::Transmit(const std::vector<uint8_t>& command, u
         const uint32_t asked = command[4] == 0 ? 256 : command[4];
         std::vector<uint8_t> response(asked);
         uint32_t length = asked;
-        if (const uint32_t status = StorageRead(response.data(), address, &length);
-            status != CW_S_SUCCESS) {
+        if (const Result status = StorageRead(response.data(), address, &length);
+            status != Result::Ok) {
             return SwFor(status, 0);
         }
         response.resize(length);
@@ -86,7 +84,7 @@ std::vector<uint8_t> MemoryCard::Transmit(const std::vector<uint8_t>& command, u
         return Sw(0x6B, 0x00);
     }
     uint8_t attemptsLeft = 0;
-    const uint32_t status = StorageVerify(data, lc, &attemptsLeft);
+    const Result status = StorageVerify(data, lc, &attemptsLeft);
     return SwFor(status, attemptsLeft);
 }
 

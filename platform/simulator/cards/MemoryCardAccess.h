@@ -6,20 +6,22 @@
 #include <cstdint>
 #include <span>
 
+#include "Result.h"
+
 namespace sim::memcard {
 
 // Copies memory[address...] into buffer: at most *length bytes and never past the end of
 // the memory; *length becomes the number delivered. A start outside the memory or a null
 // pointer is refused and nothing is written.
-uint32_t ReadRange(std::span<const uint8_t> memory, uint8_t* buffer, uint32_t address,
-                   uint32_t* length);
+Result ReadRange(std::span<const uint8_t> memory, uint8_t* buffer, uint32_t address,
+                 uint32_t* length);
 
 // Whether length bytes at address lie inside a memory of size bytes (without overflow).
 bool RangeFits(std::size_t size, uint32_t address, uint32_t length);
 
-// A write's pointer and range: CW_E_INVALID_PARAMETER unless data is there and
+// A write's pointer and range: Result::BadArgument unless data is there and
 // [address, address + length) lies inside the memory.
-uint32_t CheckWrite(std::size_t size, const uint8_t* data, uint32_t address, uint32_t length);
+Result CheckWrite(std::size_t size, const uint8_t* data, uint32_t address, uint32_t length);
 
 // A secret code with its error counter, as these chips keep it: each set bit of the counter
 // is one attempt left. An attempt first spends a bit; a right code gives the counter back its
@@ -31,10 +33,10 @@ struct CodeState {
     bool* verified;
 };
 
-// CW_W_CHV_BLOCKED when no attempt is left (also when this attempt spent the last one),
-// CW_W_WRONG_CHV for a wrong code with attempts left, else success. A failed attempt also
+// Result::Blocked when no attempt is left (also when this attempt spent the last one),
+// Result::WrongCode for a wrong code with attempts left, else success. A failed attempt also
 // ends an earlier verification.
-uint32_t VerifyCode(const CodeState& state, std::span<const uint8_t> presented);
+Result VerifyCode(const CodeState& state, std::span<const uint8_t> presented);
 
 // Number of attempts left for a counter (its set bits).
 int AttemptsLeft(uint8_t counter);

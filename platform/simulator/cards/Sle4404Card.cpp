@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "MemoryCardAccess.h"
-#include "cardwire.h"
 
 namespace sim {
 
@@ -51,66 +50,66 @@ std::array<uint8_t, Sle4404Card::kSize> Sle4404Card::Visible() const {
     return visible;
 }
 
-uint32_t Sle4404Card::ReadMemory(uint8_t* buffer, uint32_t address, uint32_t* length) const {
+Result Sle4404Card::ReadMemory(uint8_t* buffer, uint32_t address, uint32_t* length) const {
     return memcard::ReadRange(Visible(), buffer, address, length);
 }
 
-uint32_t Sle4404Card::ReadUser(uint8_t* buffer, uint32_t address, uint32_t* length) const {
+Result Sle4404Card::ReadUser(uint8_t* buffer, uint32_t address, uint32_t* length) const {
     const std::array<uint8_t, kSize> visible = Visible();
     return memcard::ReadRange(std::span(visible).subspan(kUserAreaAddress, kUserAreaSize), buffer,
                               address, length);
 }
 
-uint32_t Sle4404Card::WriteMemory(const uint8_t* data, uint32_t address, uint32_t length) {
-    if (const uint32_t status = memcard::CheckWrite(kSize, data, address, length);
-        status != CW_S_SUCCESS) {
+Result Sle4404Card::WriteMemory(const uint8_t* data, uint32_t address, uint32_t length) {
+    if (const Result status = memcard::CheckWrite(kSize, data, address, length);
+        status != Result::Ok) {
         return status;
     }
     if (!userVerified_ || address < kManufacturerSize) {
-        return CW_W_SECURITY_VIOLATION;
+        return Result::Protected;
     }
     // Clearing bits of a code nobody has shown would turn it into a known one.
     const bool touchesMemoryCode =
         address < kMemoryCodeAddress + 4 && address + length > kMemoryCodeAddress;
     if (touchesMemoryCode && !memoryVerified_) {
-        return CW_W_SECURITY_VIOLATION;
+        return Result::Protected;
     }
     for (uint32_t i = 0; i < length; ++i) {
         if ((data[i] & ~memory_[address + i]) != 0) {
-            return CW_E_INVALID_VALUE;  // only an erase sets bits
+            return Result::Refused;  // only an erase sets bits
         }
     }
     std::copy(data, data + length, memory_.begin() + address);
-    return CW_S_SUCCESS;
+    return Result::Ok;
 }
 
-uint32_t Sle4404Card::WriteUser(const uint8_t* data, uint32_t address, uint32_t length) {
-    if (const uint32_t status = memcard::CheckWrite(kUserAreaSize, data, address, length);
-        status != CW_S_SUCCESS) {
+Result Sle4404Card::WriteUser(const uint8_t* data, uint32_t address, uint32_t length) {
+    if (const Result status = memcard::CheckWrite(kUserAreaSize, data, address, length);
+        status != Result::Ok) {
         return status;
     }
     return WriteMemory(data, kUserAreaAddress + address, length);
 }
 
-uint32_t Sle4404Card::Erase(uint32_t address, uint32_t length) {
+Result Sle4404Card::Erase(uint32_t address, uint32_t length) {
     if (address >= kSize || !memcard::RangeFits(kSize, address, length)) {
-        return CW_E_INVALID_PARAMETER;
+        return Result::BadArgument;
     }
     if (!memoryVerified_ || address < kManufacturerSize) {
-        return CW_W_SECURITY_VIOLATION;
+        return Result::Protected;
     }
     std::fill_n(memory_.begin() + address, length, 0xFF);
-    return CW_S_SUCCESS;
+    return Result::Ok;
 }
 
-uint32_t Sle4404Card::VerifyUserCode(uint8_t code1, uint8_t code2) {
+Result Sle4404Card::VerifyUserCode(uint8_t code1, uint8_t code2) {
     const uint8_t presented[] = {code1, code2};
     return memcard::VerifyCode({std::span(memory_).subspan(kUserCodeAddress, 2),
                                 &memory_[kUserCounterAddress], kFullErrorCounter, &userVerified_},
                                presented);
 }
 
-uint32_t Sle4404Card::VerifyMemoryCode(uint8_t code1, uint8_t code2, uint8_t code3, uint8_t code4) {
+Result Sle4404Card::VerifyMemoryCode(uint8_t code1, uint8_t code2, uint8_t code3, uint8_t code4) {
     const uint8_t presented[] = {code1, code2, code3, code4};
     return memcard::VerifyCode(
         {std::span(memory_).subspan(kMemoryCodeAddress, 4), &memory_[kMemoryCounterAddress],
@@ -118,26 +117,26 @@ uint32_t Sle4404Card::VerifyMemoryCode(uint8_t code1, uint8_t code2, uint8_t cod
         presented);
 }
 
-uint32_t Sle4404Card::StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) {
+Result Sle4404Card::StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) {
     return ReadMemory(buffer, address, length);
 }
 
-uint32_t Sle4404Card::StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) {
+Result Sle4404Card::StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) {
     return WriteMemory(data, address, length);
 }
 
-uint32_t Sle4404Card::StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) {
+Result Sle4404Card::StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) {
     if (length == 2) {
-        const uint32_t status = VerifyUserCode(code[0], code[1]);
+        const Result status = VerifyUserCode(code[0], code[1]);
         *attemptsLeft = static_cast<uint8_t>(UserAttemptsLeft());
         return status;
     }
     if (length == 4) {
-        const uint32_t status = VerifyMemoryCode(code[0], code[1], code[2], code[3]);
+        const Result status = VerifyMemoryCode(code[0], code[1], code[2], code[3]);
         *attemptsLeft = static_cast<uint8_t>(MemoryAttemptsLeft());
         return status;
     }
-    return CW_E_INVALID_VALUE;
+    return Result::Refused;
 }
 
 }  // namespace sim

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "MemoryCardAccess.h"
-#include "cardwire.h"
 
 namespace sim {
 
@@ -53,70 +52,70 @@ std::array<uint8_t, Sle4428Card::kMainSize> Sle4428Card::Visible() const {
     return visible;
 }
 
-uint32_t Sle4428Card::ReadMain(uint8_t* buffer, uint32_t address, uint32_t* length) const {
+Result Sle4428Card::ReadMain(uint8_t* buffer, uint32_t address, uint32_t* length) const {
     return memcard::ReadRange(Visible(), buffer, address, length);
 }
 
-uint32_t Sle4428Card::ReadWithProtect(uint8_t* data, uint8_t* protectBits, uint32_t address,
-                                      uint32_t* length) const {
+Result Sle4428Card::ReadWithProtect(uint8_t* data, uint8_t* protectBits, uint32_t address,
+                                    uint32_t* length) const {
     if (protectBits == nullptr) {
-        return CW_E_INVALID_PARAMETER;
+        return Result::BadArgument;
     }
-    const uint32_t status = memcard::ReadRange(Visible(), data, address, length);
-    if (status != CW_S_SUCCESS) {
+    const Result status = memcard::ReadRange(Visible(), data, address, length);
+    if (status != Result::Ok) {
         return status;
     }
     for (uint32_t i = 0; i < *length; ++i) {
         protectBits[i] = protected_[address + i] ? kProtectedByte : kWritableByte;
     }
-    return CW_S_SUCCESS;
+    return Result::Ok;
 }
 
-uint32_t Sle4428Card::CheckWrite(const uint8_t* data, uint32_t address, uint32_t length) const {
-    if (const uint32_t status = memcard::CheckWrite(kMainSize, data, address, length);
-        status != CW_S_SUCCESS) {
+Result Sle4428Card::CheckWrite(const uint8_t* data, uint32_t address, uint32_t length) const {
+    if (const Result status = memcard::CheckWrite(kMainSize, data, address, length);
+        status != Result::Ok) {
         return status;
     }
     if (HasPsc() && !verified_) {
-        return CW_W_SECURITY_VIOLATION;
+        return Result::Protected;
     }
-    return CW_S_SUCCESS;
+    return Result::Ok;
 }
 
-uint32_t Sle4428Card::WriteMain(const uint8_t* data, uint32_t address, uint32_t length) {
-    if (const uint32_t status = CheckWrite(data, address, length); status != CW_S_SUCCESS) {
+Result Sle4428Card::WriteMain(const uint8_t* data, uint32_t address, uint32_t length) {
+    if (const Result status = CheckWrite(data, address, length); status != Result::Ok) {
         return status;
     }
     if (std::any_of(protected_.begin() + address, protected_.begin() + address + length,
                     [](bool p) { return p; })) {
-        return CW_W_SECURITY_VIOLATION;
+        return Result::Protected;
     }
     std::copy(data, data + length, main_.begin() + address);
-    return CW_S_SUCCESS;
+    return Result::Ok;
 }
 
-uint32_t Sle4428Card::WriteWithProtect(const uint8_t* data, uint32_t address, uint32_t length) {
-    if (const uint32_t status = WriteMain(data, address, length); status != CW_S_SUCCESS) {
+Result Sle4428Card::WriteWithProtect(const uint8_t* data, uint32_t address, uint32_t length) {
+    if (const Result status = WriteMain(data, address, length); status != Result::Ok) {
         return status;
     }
     std::fill(protected_.begin() + address, protected_.begin() + address + length, true);
-    return CW_S_SUCCESS;
+    return Result::Ok;
 }
 
-uint32_t Sle4428Card::WriteProtectCompare(const uint8_t* data, uint32_t address, uint32_t length) {
-    if (const uint32_t status = CheckWrite(data, address, length); status != CW_S_SUCCESS) {
+Result Sle4428Card::WriteProtectCompare(const uint8_t* data, uint32_t address, uint32_t length) {
+    if (const Result status = CheckWrite(data, address, length); status != Result::Ok) {
         return status;
     }
     if (!std::equal(data, data + length, main_.begin() + address)) {
-        return CW_E_INVALID_VALUE;
+        return Result::Refused;
     }
     std::fill(protected_.begin() + address, protected_.begin() + address + length, true);
-    return CW_S_SUCCESS;
+    return Result::Ok;
 }
 
-uint32_t Sle4428Card::Verify(uint8_t psc1, uint8_t psc2) {
+Result Sle4428Card::Verify(uint8_t psc1, uint8_t psc2) {
     if (!HasPsc()) {
-        return CW_E_CARD_UNSUPPORTED;
+        return Result::NotOnThisChip;
     }
     const uint8_t presented[] = {psc1, psc2};
     return memcard::VerifyCode({std::span(main_).subspan(kPscAddress, 2),
@@ -124,22 +123,22 @@ uint32_t Sle4428Card::Verify(uint8_t psc1, uint8_t psc2) {
                                presented);
 }
 
-uint32_t Sle4428Card::StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) {
+Result Sle4428Card::StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) {
     return ReadMain(buffer, address, length);
 }
 
-uint32_t Sle4428Card::StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) {
+Result Sle4428Card::StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) {
     return WriteMain(data, address, length);
 }
 
-uint32_t Sle4428Card::StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) {
+Result Sle4428Card::StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) {
     if (!HasPsc()) {
-        return CW_E_CARD_UNSUPPORTED;
+        return Result::NotOnThisChip;
     }
     if (length != 2) {
-        return CW_E_INVALID_VALUE;
+        return Result::Refused;
     }
-    const uint32_t status = Verify(code[0], code[1]);
+    const Result status = Verify(code[0], code[1]);
     *attemptsLeft = static_cast<uint8_t>(AttemptsLeft());
     return status;
 }

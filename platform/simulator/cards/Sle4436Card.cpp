@@ -4,7 +4,6 @@
 #include <bit>
 
 #include "MemoryCardAccess.h"
-#include "cardwire.h"
 
 namespace sim {
 
@@ -85,65 +84,65 @@ std::array<uint8_t, Sle4436Card::kSize> Sle4436Card::Visible() const {
     return visible;
 }
 
-uint32_t Sle4436Card::ReadMemory(uint8_t* buffer, uint32_t address, uint32_t* length) const {
+Result Sle4436Card::ReadMemory(uint8_t* buffer, uint32_t address, uint32_t* length) const {
     return memcard::ReadRange(Visible(), buffer, address, length);
 }
 
-uint32_t Sle4436Card::ReadCounter(uint8_t* buffer5) const {
+Result Sle4436Card::ReadCounter(uint8_t* buffer5) const {
     if (buffer5 == nullptr) {
-        return CW_E_INVALID_PARAMETER;
+        return Result::BadArgument;
     }
     std::copy_n(memory_.begin() + kCounterAddress, kStages, buffer5);
-    return CW_S_SUCCESS;
+    return Result::Ok;
 }
 
-uint32_t Sle4436Card::WriteMemory(const uint8_t* data, uint32_t address, uint32_t length) {
-    if (const uint32_t status = memcard::CheckWrite(kSize, data, address, length);
-        status != CW_S_SUCCESS) {
+Result Sle4436Card::WriteMemory(const uint8_t* data, uint32_t address, uint32_t length) {
+    if (const Result status = memcard::CheckWrite(kSize, data, address, length);
+        status != Result::Ok) {
         return status;
     }
     if (address < kManufacturerSize) {
-        return CW_W_SECURITY_VIOLATION;
+        return Result::Protected;
     }
     for (uint32_t i = 0; i < length; ++i) {
         const uint32_t at = address + i;
         if (InCounter(at)) {
             if ((data[i] & ~memory_[at]) != 0) {
-                return CW_W_SECURITY_VIOLATION;  // the counter never goes up
+                return Result::Protected;  // the counter never goes up
             }
         } else if (HasTransportCode() && !verified_) {
-            return CW_W_SECURITY_VIOLATION;
+            return Result::Protected;
         }
     }
     std::copy(data, data + length, memory_.begin() + address);
-    return CW_S_SUCCESS;
+    return Result::Ok;
 }
 
-uint32_t Sle4436Card::WriteCounter(uint8_t stage, uint8_t value) {
+Result Sle4436Card::WriteCounter(uint8_t stage, uint8_t value) {
     if (stage >= kStages) {
-        return CW_E_INVALID_PARAMETER;
+        return Result::BadArgument;
     }
     return WriteMemory(&value, kCounterAddress + stage, 1);
 }
 
-uint32_t Sle4436Card::ReloadCounter(uint8_t address) {
+Result Sle4436Card::ReloadCounter(uint8_t address) {
     if (address >= kReloadAddresses) {
-        return CW_E_INVALID_PARAMETER;
+        return Result::BadArgument;
     }
     const uint32_t lower = address / 8;
     const auto bit = static_cast<uint8_t>(1u << (address % 8));
     uint8_t& higher = memory_[kCounterAddress + lower + 1];
     if ((higher & bit) == 0) {
-        return CW_W_SECURITY_VIOLATION;  // that unit is already spent
+        return Result::Protected;  // that unit is already spent
     }
     higher &= static_cast<uint8_t>(~bit);
     memory_[kCounterAddress + lower] = 0xFF;
-    return CW_S_SUCCESS;
+    return Result::Ok;
 }
 
-uint32_t Sle4436Card::VerifyTransport(uint8_t code1, uint8_t code2, uint8_t code3) {
+Result Sle4436Card::VerifyTransport(uint8_t code1, uint8_t code2, uint8_t code3) {
     if (!HasTransportCode()) {
-        return CW_E_CARD_UNSUPPORTED;
+        return Result::NotOnThisChip;
     }
     const uint8_t presented[] = {code1, code2, code3};
     return memcard::VerifyCode({std::span(memory_).subspan(kTransportCodeAddress, 3),
@@ -151,22 +150,22 @@ uint32_t Sle4436Card::VerifyTransport(uint8_t code1, uint8_t code2, uint8_t code
                                presented);
 }
 
-uint32_t Sle4436Card::StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) {
+Result Sle4436Card::StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) {
     return ReadMemory(buffer, address, length);
 }
 
-uint32_t Sle4436Card::StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) {
+Result Sle4436Card::StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) {
     return WriteMemory(data, address, length);
 }
 
-uint32_t Sle4436Card::StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) {
+Result Sle4436Card::StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) {
     if (!HasTransportCode()) {
-        return CW_E_CARD_UNSUPPORTED;
+        return Result::NotOnThisChip;
     }
     if (length != 3) {
-        return CW_E_INVALID_VALUE;
+        return Result::Refused;
     }
-    const uint32_t status = VerifyTransport(code[0], code[1], code[2]);
+    const Result status = VerifyTransport(code[0], code[1], code[2]);
     *attemptsLeft = static_cast<uint8_t>(TransportAttemptsLeft());
     return status;
 }

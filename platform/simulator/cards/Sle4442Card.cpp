@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "MemoryCardAccess.h"
-#include "cardwire.h"
 
 namespace sim {
 
@@ -47,116 +46,116 @@ std::array<uint8_t, 3> Sle4442Card::Psc() const {
     return {security_[1], security_[2], security_[3]};
 }
 
-uint32_t Sle4442Card::CheckWritesAllowed() const {
-    return HasPsc() && !verified_ ? CW_W_SECURITY_VIOLATION : CW_S_SUCCESS;
+Result Sle4442Card::CheckWritesAllowed() const {
+    return HasPsc() && !verified_ ? Result::Protected : Result::Ok;
 }
 
-uint32_t Sle4442Card::ReadMain(uint8_t* buffer, uint32_t address, uint32_t* length) const {
+Result Sle4442Card::ReadMain(uint8_t* buffer, uint32_t address, uint32_t* length) const {
     return memcard::ReadRange(main_, buffer, address, length);
 }
 
-uint32_t Sle4442Card::WriteMain(const uint8_t* data, uint32_t address, uint32_t length) {
-    if (const uint32_t status = memcard::CheckWrite(kMainSize, data, address, length);
-        status != CW_S_SUCCESS) {
+Result Sle4442Card::WriteMain(const uint8_t* data, uint32_t address, uint32_t length) {
+    if (const Result status = memcard::CheckWrite(kMainSize, data, address, length);
+        status != Result::Ok) {
         return status;
     }
-    if (const uint32_t status = CheckWritesAllowed(); status != CW_S_SUCCESS) {
+    if (const Result status = CheckWritesAllowed(); status != Result::Ok) {
         return status;
     }
     for (uint32_t i = 0; i < length; ++i) {
         if (IsProtected(address + i)) {
-            return CW_W_SECURITY_VIOLATION;
+            return Result::Protected;
         }
     }
     std::copy(data, data + length, main_.begin() + address);
-    return CW_S_SUCCESS;
+    return Result::Ok;
 }
 
-uint32_t Sle4442Card::ReadProtect(uint8_t* buffer4) const {
+Result Sle4442Card::ReadProtect(uint8_t* buffer4) const {
     if (buffer4 == nullptr) {
-        return CW_E_INVALID_PARAMETER;
+        return Result::BadArgument;
     }
     std::memcpy(buffer4, protect_.data(), protect_.size());
-    return CW_S_SUCCESS;
+    return Result::Ok;
 }
 
-uint32_t Sle4442Card::WriteProtect(const uint8_t* data, uint32_t address, uint32_t length) {
-    if (const uint32_t status = memcard::CheckWrite(kProtectedSize, data, address, length);
-        status != CW_S_SUCCESS) {
+Result Sle4442Card::WriteProtect(const uint8_t* data, uint32_t address, uint32_t length) {
+    if (const Result status = memcard::CheckWrite(kProtectedSize, data, address, length);
+        status != Result::Ok) {
         return status;
     }
-    if (const uint32_t status = CheckWritesAllowed(); status != CW_S_SUCCESS) {
+    if (const Result status = CheckWritesAllowed(); status != Result::Ok) {
         return status;
     }
     // The chip burns a bit only where the data equals the memory; burning some bits of a
     // call and silently skipping others would leave the tester guessing, so any mismatch
     // refuses the call.
     if (!std::equal(data, data + length, main_.begin() + address)) {
-        return CW_E_INVALID_VALUE;
+        return Result::Refused;
     }
     for (uint32_t i = address; i < address + length; ++i) {
         protect_[i / 8] &= static_cast<uint8_t>(~(1u << (i % 8)));
     }
-    return CW_S_SUCCESS;
+    return Result::Ok;
 }
 
-uint32_t Sle4442Card::ReadSecurity(uint8_t* buffer4) const {
+Result Sle4442Card::ReadSecurity(uint8_t* buffer4) const {
     if (!HasPsc()) {
-        return CW_E_CARD_UNSUPPORTED;
+        return Result::NotOnThisChip;
     }
     if (buffer4 == nullptr) {
-        return CW_E_INVALID_PARAMETER;
+        return Result::BadArgument;
     }
     buffer4[0] = security_[0];
     for (uint32_t i = 1; i < kSecuritySize; ++i) {
         buffer4[i] = verified_ ? security_[i] : 0x00;
     }
-    return CW_S_SUCCESS;
+    return Result::Ok;
 }
 
-uint32_t Sle4442Card::WriteSecurity(const uint8_t* data, uint32_t address, uint32_t length) {
+Result Sle4442Card::WriteSecurity(const uint8_t* data, uint32_t address, uint32_t length) {
     if (!HasPsc()) {
-        return CW_E_CARD_UNSUPPORTED;
+        return Result::NotOnThisChip;
     }
-    if (const uint32_t status = memcard::CheckWrite(kSecuritySize, data, address, length);
-        status != CW_S_SUCCESS) {
+    if (const Result status = memcard::CheckWrite(kSecuritySize, data, address, length);
+        status != Result::Ok) {
         return status;
     }
     if (address == 0 && length > 0 && data[0] > kFullErrorCounter) {
-        return CW_E_INVALID_VALUE;  // the counter has three bits
+        return Result::Refused;  // the counter has three bits
     }
-    if (const uint32_t status = CheckWritesAllowed(); status != CW_S_SUCCESS) {
+    if (const Result status = CheckWritesAllowed(); status != Result::Ok) {
         return status;
     }
     std::copy(data, data + length, security_.begin() + address);
-    return CW_S_SUCCESS;
+    return Result::Ok;
 }
 
-uint32_t Sle4442Card::Verify(uint8_t psc1, uint8_t psc2, uint8_t psc3) {
+Result Sle4442Card::Verify(uint8_t psc1, uint8_t psc2, uint8_t psc3) {
     if (!HasPsc()) {
-        return CW_E_CARD_UNSUPPORTED;
+        return Result::NotOnThisChip;
     }
     const uint8_t presented[] = {psc1, psc2, psc3};
     return memcard::VerifyCode(
         {std::span(security_).subspan(1), &security_[0], kFullErrorCounter, &verified_}, presented);
 }
 
-uint32_t Sle4442Card::StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) {
+Result Sle4442Card::StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) {
     return ReadMain(buffer, address, length);
 }
 
-uint32_t Sle4442Card::StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) {
+Result Sle4442Card::StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) {
     return WriteMain(data, address, length);
 }
 
-uint32_t Sle4442Card::StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) {
+Result Sle4442Card::StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) {
     if (!HasPsc()) {
-        return CW_E_CARD_UNSUPPORTED;
+        return Result::NotOnThisChip;
     }
     if (length != 3) {
-        return CW_E_INVALID_VALUE;
+        return Result::Refused;
     }
-    const uint32_t status = Verify(code[0], code[1], code[2]);
+    const Result status = Verify(code[0], code[1], code[2]);
     *attemptsLeft = static_cast<uint8_t>(AttemptsLeft());
     return status;
 }

@@ -9,11 +9,12 @@
 #include <optional>
 #include <vector>
 
+#include "SimulatorApi.h"
 #include "win32driver.h"
 
 namespace sim {
 
-class MsrDriver : public win32::Driver {
+class SIMULATOR_API MsrDriver : public win32::Driver {
   public:
     static constexpr const char* kPath = "\\\\.\\VANTUMSR";
     static constexpr int kDeviceCount = 4;

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "Card.h"
+#include "SimulatorApi.h"
 #include "win32driver.h"
 
 namespace sim {
 
-class SamDriver : public win32::Driver {
+class SIMULATOR_API SamDriver : public win32::Driver {
   public:
     static constexpr const char* kPath = "\\\\.\\QVSAM";
     static constexpr int kSlotCount = 4;

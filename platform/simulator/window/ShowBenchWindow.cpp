@@ -119,6 +119,6 @@ BenchWindow* ShownBenchWindow() {
 
 }  // namespace sim
 
-extern "C" void cardwire_bench_started(void) {
-    sim::ShowBenchWindowLater();
+extern "C" int cardbench_show_bench_window(void) {
+    return sim::ShowBenchWindowLater() ? 1 : 0;
 }

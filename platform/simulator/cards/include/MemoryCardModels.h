@@ -6,6 +6,7 @@
 #include <span>
 
 #include "Card.h"
+#include "SimulatorApi.h"
 
 namespace sim {
 
@@ -16,6 +17,6 @@ struct MemoryCardModel {
 
 // In the order of the console's pages: SLE4432, SLE4442, SLE4418, SLE4428, SLE4404, SLE4406,
 // SLE4436, SLE5536, I2C EEPROM 24C64, I2C EEPROM 24C02.
-std::span<const MemoryCardModel> MemoryCardModels();
+SIMULATOR_API std::span<const MemoryCardModel> MemoryCardModels();
 
 }  // namespace sim

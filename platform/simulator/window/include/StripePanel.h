@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchWindowApi.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -16,7 +18,7 @@ namespace sim {
 
 class MsrDriver;
 
-class StripePanel : public QGroupBox {
+class BENCH_WINDOW_API StripePanel : public QGroupBox {
     Q_OBJECT
 
   public:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchWindowApi.h"
 #include "CardShelf.h"
 
 class QTimer;
@@ -18,7 +19,7 @@ namespace sim {
 class CardSlotPanel;
 class SamSlotPanel;
 
-class BenchWindow : public QWidget {
+class BENCH_WINDOW_API BenchWindow : public QWidget {
     Q_OBJECT
 
   public:

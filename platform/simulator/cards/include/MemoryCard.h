@@ -16,10 +16,11 @@
 #include <vector>
 
 #include "Card.h"
+#include "Result.h"
 
 namespace sim {
 
-class MemoryCard : public Card {
+class SIMULATOR_API MemoryCard : public Card {
   public:
     MemoryCard() = default;
     MemoryCard(const MemoryCard&) = delete;
@@ -29,11 +30,11 @@ class MemoryCard : public Card {
     std::vector<uint8_t> Transmit(const std::vector<uint8_t>& command, uint32_t protocol) override;
 
   protected:
-    // The model's answers to the three storage-card commands, as CW_* statuses.
-    virtual uint32_t StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) = 0;
-    virtual uint32_t StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) = 0;
+    // The model's answers to the three storage-card commands.
+    virtual Result StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) = 0;
+    virtual Result StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) = 0;
     // attemptsLeft: the tries left after a wrong code.
-    virtual uint32_t StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) = 0;
+    virtual Result StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) = 0;
 };
 
 }  // namespace sim

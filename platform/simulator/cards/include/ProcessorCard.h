@@ -17,7 +17,7 @@
 
 namespace sim {
 
-class ProcessorCard final : public Card {
+class SIMULATOR_API ProcessorCard final : public Card {
   public:
     static constexpr uint32_t kDefaultSeed = 0x5A4F5256;
 
@@ -62,11 +62,15 @@ inline constexpr const char* kT1CardModel = "T=1 processor card";
 inline constexpr const char* kDualCardModel = "T=0/T=1 processor card";
 inline constexpr const char* kSamCardModel = "SAM";
 
-std::shared_ptr<ProcessorCard> MakeT0Card(uint32_t seed = ProcessorCard::kDefaultSeed);
-std::shared_ptr<ProcessorCard> MakeT1Card(uint32_t seed = ProcessorCard::kDefaultSeed);
+SIMULATOR_API std::shared_ptr<ProcessorCard> MakeT0Card(
+    uint32_t seed = ProcessorCard::kDefaultSeed);
+SIMULATOR_API std::shared_ptr<ProcessorCard> MakeT1Card(
+    uint32_t seed = ProcessorCard::kDefaultSeed);
 // Speaks both protocols (its ATR offers T=0 first, then T=1).
-std::shared_ptr<ProcessorCard> MakeDualCard(uint32_t seed = ProcessorCard::kDefaultSeed);
+SIMULATOR_API std::shared_ptr<ProcessorCard> MakeDualCard(
+    uint32_t seed = ProcessorCard::kDefaultSeed);
 // A T=0 security module for a SAM slot.
-std::shared_ptr<ProcessorCard> MakeSamCard(uint32_t seed = ProcessorCard::kDefaultSeed);
+SIMULATOR_API std::shared_ptr<ProcessorCard> MakeSamCard(
+    uint32_t seed = ProcessorCard::kDefaultSeed);
 
 }  // namespace sim

@@ -17,7 +17,7 @@
 
 namespace sim {
 
-class Sle4442Card : public MemoryCard {
+class SIMULATOR_API Sle4442Card : public MemoryCard {
   public:
     enum class Kind { Sle4432, Sle4442 };
 
@@ -36,17 +36,17 @@ class Sle4442Card : public MemoryCard {
     void Reset() override;
 
     // in: bytes asked for, out: bytes delivered (fewer where the memory ends).
-    uint32_t ReadMain(uint8_t* buffer, uint32_t address, uint32_t* length) const;
-    uint32_t WriteMain(const uint8_t* data, uint32_t address, uint32_t length);
-    uint32_t ReadProtect(uint8_t* buffer4) const;
+    Result ReadMain(uint8_t* buffer, uint32_t address, uint32_t* length) const;
+    Result WriteMain(const uint8_t* data, uint32_t address, uint32_t length);
+    Result ReadProtect(uint8_t* buffer4) const;
     // Protects main bytes address to address + length - 1, each only where its data byte
     // equals the byte in memory; a byte that differs refuses the whole call
-    // (CW_E_INVALID_VALUE) and nothing is protected.
-    uint32_t WriteProtect(const uint8_t* data, uint32_t address, uint32_t length);
-    uint32_t ReadSecurity(uint8_t* buffer4) const;
+    // (Result::Refused) and nothing is protected.
+    Result WriteProtect(const uint8_t* data, uint32_t address, uint32_t length);
+    Result ReadSecurity(uint8_t* buffer4) const;
     // Address 0 is the error counter (values 00 to 07), 1 to 3 the PSC.
-    uint32_t WriteSecurity(const uint8_t* data, uint32_t address, uint32_t length);
-    uint32_t Verify(uint8_t psc1, uint8_t psc2, uint8_t psc3);
+    Result WriteSecurity(const uint8_t* data, uint32_t address, uint32_t length);
+    Result Verify(uint8_t psc1, uint8_t psc2, uint8_t psc3);
 
     // For tests and the bench window.
     bool HasPsc() const { return kind_ == Kind::Sle4442; }
@@ -58,12 +58,12 @@ class Sle4442Card : public MemoryCard {
     std::array<uint8_t, 3> Psc() const;
 
   protected:
-    uint32_t StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) override;
-    uint32_t StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) override;
-    uint32_t StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) override;
+    Result StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) override;
+    Result StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) override;
+    Result StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) override;
 
   private:
-    uint32_t CheckWritesAllowed() const;
+    Result CheckWritesAllowed() const;
 
     Kind kind_;
     std::array<uint8_t, kMainSize> main_{};

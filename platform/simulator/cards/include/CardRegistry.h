@@ -17,11 +17,11 @@ namespace sim {
 using CardFactory = std::function<std::shared_ptr<Card>()>;
 
 // A second registration under the same name replaces the first.
-void RegisterCardModel(const std::string& name, CardFactory factory);
+SIMULATOR_API void RegisterCardModel(const std::string& name, CardFactory factory);
 // A new card of that model; null for a name nobody registered.
-std::shared_ptr<Card> MakeCardModel(const std::string& name);
+SIMULATOR_API std::shared_ptr<Card> MakeCardModel(const std::string& name);
 // Every registered name, sorted.
-std::vector<std::string> CardModelNames();
+SIMULATOR_API std::vector<std::string> CardModelNames();
 
 struct CardModelRegistrar {
     CardModelRegistrar(const std::string& name, CardFactory factory) {

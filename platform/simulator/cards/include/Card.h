@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "SimulatorApi.h"
+
 namespace sim {
 
-class Card {
+class SIMULATOR_API Card {
   public:
     virtual ~Card() = default;
     // "T=0 processor card", "SLE4442", ...

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "SimulatorApi.h"
+
 namespace sim {
 
 struct CardFile {
@@ -17,7 +19,7 @@ struct CardFile {
     std::vector<uint8_t> content;  // transparent EF body
 };
 
-class FileSystem {
+class SIMULATOR_API FileSystem {
   public:
     static constexpr uint16_t kMf = 0x3F00;
 

@@ -15,7 +15,7 @@
 
 namespace sim {
 
-class Sle4428Card : public MemoryCard {
+class SIMULATOR_API Sle4428Card : public MemoryCard {
   public:
     enum class Kind { Sle4418, Sle4428 };
 
@@ -34,17 +34,17 @@ class Sle4428Card : public MemoryCard {
     std::vector<uint8_t> Atr() const override;
     void Reset() override;
 
-    uint32_t ReadMain(uint8_t* buffer, uint32_t address, uint32_t* length) const;
+    Result ReadMain(uint8_t* buffer, uint32_t address, uint32_t* length) const;
     // Both buffers receive *length bytes (fewer where the memory ends).
-    uint32_t ReadWithProtect(uint8_t* data, uint8_t* protectBits, uint32_t address,
-                             uint32_t* length) const;
-    uint32_t WriteMain(const uint8_t* data, uint32_t address, uint32_t length);
+    Result ReadWithProtect(uint8_t* data, uint8_t* protectBits, uint32_t address,
+                           uint32_t* length) const;
+    Result WriteMain(const uint8_t* data, uint32_t address, uint32_t length);
     // Writes the data and protects every byte written.
-    uint32_t WriteWithProtect(const uint8_t* data, uint32_t address, uint32_t length);
+    Result WriteWithProtect(const uint8_t* data, uint32_t address, uint32_t length);
     // Protects each byte whose data byte equals the byte in memory; a byte that differs
-    // refuses the whole call (CW_E_INVALID_VALUE) and nothing is protected.
-    uint32_t WriteProtectCompare(const uint8_t* data, uint32_t address, uint32_t length);
-    uint32_t Verify(uint8_t psc1, uint8_t psc2);
+    // refuses the whole call (Result::Refused) and nothing is protected.
+    Result WriteProtectCompare(const uint8_t* data, uint32_t address, uint32_t length);
+    Result Verify(uint8_t psc1, uint8_t psc2);
 
     // For tests and the bench window.
     bool HasPsc() const { return kind_ == Kind::Sle4428; }
@@ -55,14 +55,14 @@ class Sle4428Card : public MemoryCard {
     const std::array<uint8_t, kMainSize>& Main() const { return main_; }
 
   protected:
-    uint32_t StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) override;
-    uint32_t StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) override;
-    uint32_t StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) override;
+    Result StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) override;
+    Result StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) override;
+    Result StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) override;
 
   private:
     // The memory as it reads: the PSC hidden until verified.
     std::array<uint8_t, kMainSize> Visible() const;
-    uint32_t CheckWrite(const uint8_t* data, uint32_t address, uint32_t length) const;
+    Result CheckWrite(const uint8_t* data, uint32_t address, uint32_t length) const;
 
     Kind kind_;
     std::array<uint8_t, kMainSize> main_{};

@@ -32,7 +32,7 @@ inline constexpr I2cChip k24C02 = {"I2C EEPROM 24C02", 256, 1, 8};
 // 64 Kbit: 8 KB, two address bytes, pages of 32. The bench's I2C card unless another is asked.
 inline constexpr I2cChip k24C64 = {"I2C EEPROM 24C64", 8192, 2, 32};
 
-class I2cCard : public MemoryCard {
+class SIMULATOR_API I2cCard : public MemoryCard {
   public:
     static constexpr uint8_t kWriteCommand = 0xA0;
     static constexpr uint8_t kReadCommand = 0xA1;
@@ -45,14 +45,14 @@ class I2cCard : public MemoryCard {
 
     // command A1 or A0; the dummy byte is clocked out and ignored; reads stop at the end of
     // the memory.
-    uint32_t Read(uint8_t command, uint32_t address, uint8_t* buffer, uint32_t* length,
-                  uint8_t dummy, uint8_t addressBytes) const;
+    Result Read(uint8_t command, uint32_t address, uint8_t* buffer, uint32_t* length, uint8_t dummy,
+                uint8_t addressBytes) const;
     // command A0; the data must fit the memory.
-    uint32_t Write(uint8_t command, uint32_t address, const uint8_t* data, uint32_t length,
-                   uint8_t addressBytes);
+    Result Write(uint8_t command, uint32_t address, const uint8_t* data, uint32_t length,
+                 uint8_t addressBytes);
     // One page write as the chip does it: at most a page's worth is kept, wrapping within
     // the page of address; more overwrites the first bytes.
-    uint32_t PageWrite(uint32_t address, const uint8_t* data, uint32_t length);
+    Result PageWrite(uint32_t address, const uint8_t* data, uint32_t length);
 
     // For tests and the bench window.
     const I2cChip& Chip() const { return chip_; }
@@ -60,12 +60,12 @@ class I2cCard : public MemoryCard {
     std::span<const uint8_t> Memory() const { return memory_; }
 
   protected:
-    uint32_t StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) override;
-    uint32_t StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) override;
-    uint32_t StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) override;
+    Result StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) override;
+    Result StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) override;
+    Result StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) override;
 
   private:
-    uint32_t CheckAddressing(uint32_t address, uint8_t addressBytes) const;
+    Result CheckAddressing(uint32_t address, uint8_t addressBytes) const;
     void WritePages(uint32_t address, const uint8_t* data, uint32_t length);
 
     I2cChip chip_;

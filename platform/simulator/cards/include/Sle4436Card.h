@@ -24,7 +24,7 @@
 
 namespace sim {
 
-class Sle4436Card : public MemoryCard {
+class SIMULATOR_API Sle4436Card : public MemoryCard {
   public:
     enum class Kind { Sle4406, Sle4436, Sle5536 };
 
@@ -47,13 +47,13 @@ class Sle4436Card : public MemoryCard {
     std::vector<uint8_t> Atr() const override;
     void Reset() override;
 
-    uint32_t ReadMemory(uint8_t* buffer, uint32_t address, uint32_t* length) const;
-    uint32_t ReadCounter(uint8_t* buffer5) const;
-    uint32_t WriteMemory(const uint8_t* data, uint32_t address, uint32_t length);
+    Result ReadMemory(uint8_t* buffer, uint32_t address, uint32_t* length) const;
+    Result ReadCounter(uint8_t* buffer5) const;
+    Result WriteMemory(const uint8_t* data, uint32_t address, uint32_t length);
     // stage 0..4; the new value may only clear bits.
-    uint32_t WriteCounter(uint8_t stage, uint8_t value);
-    uint32_t ReloadCounter(uint8_t address);
-    uint32_t VerifyTransport(uint8_t code1, uint8_t code2, uint8_t code3);
+    Result WriteCounter(uint8_t stage, uint8_t value);
+    Result ReloadCounter(uint8_t address);
+    Result VerifyTransport(uint8_t code1, uint8_t code2, uint8_t code3);
 
     // For tests and the bench window.
     bool HasTransportCode() const { return kind_ != Kind::Sle4406; }
@@ -64,9 +64,9 @@ class Sle4436Card : public MemoryCard {
     const std::array<uint8_t, kSize>& Memory() const { return memory_; }
 
   protected:
-    uint32_t StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) override;
-    uint32_t StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) override;
-    uint32_t StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) override;
+    Result StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) override;
+    Result StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) override;
+    Result StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) override;
 
   private:
     std::array<uint8_t, kSize> Visible() const;

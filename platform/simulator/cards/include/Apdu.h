@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "SimulatorApi.h"
+
 namespace sim {
 
 struct Apdu {
@@ -21,10 +23,10 @@ struct Apdu {
 };
 
 // T=1. False for a length that fits no case (the card answers 67 00).
-bool ParseApdu(const std::vector<uint8_t>& bytes, Apdu* apdu);
+SIMULATOR_API bool ParseApdu(const std::vector<uint8_t>& bytes, Apdu* apdu);
 
 // T=0. outgoing: the instruction sends data to the host, so P3 is Le (0 meaning 256); else P3
 // is Lc. A case 4 APDU's trailing Le is dropped, as the reader does before it sends a TPDU.
-bool ParseTpdu(const std::vector<uint8_t>& bytes, bool outgoing, Apdu* apdu);
+SIMULATOR_API bool ParseTpdu(const std::vector<uint8_t>& bytes, bool outgoing, Apdu* apdu);
 
 }  // namespace sim

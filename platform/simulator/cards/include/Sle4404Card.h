@@ -10,7 +10,7 @@
 //   42..50  application area
 //
 // As on the chip a write only clears bits and only an erase sets them again: a write that
-// would have to set a bit is refused (CW_E_INVALID_VALUE). Writes need the user code
+// would have to set a bit is refused (Result::Refused). Writes need the user code
 // verified (the memory code bytes the memory code too), an erase the memory code; erasing the
 // user code's error counter is how a blocked card is given back its attempts. Calls are refused
 // whole: nothing is written unless every byte may be.
@@ -23,7 +23,7 @@
 
 namespace sim {
 
-class Sle4404Card : public MemoryCard {
+class SIMULATOR_API Sle4404Card : public MemoryCard {
   public:
     static constexpr uint32_t kSize = 51;
     static constexpr uint32_t kManufacturerSize = 2;
@@ -45,14 +45,14 @@ class Sle4404Card : public MemoryCard {
     std::vector<uint8_t> Atr() const override;
     void Reset() override;
 
-    uint32_t ReadMemory(uint8_t* buffer, uint32_t address, uint32_t* length) const;
-    uint32_t ReadUser(uint8_t* buffer, uint32_t address, uint32_t* length) const;
-    uint32_t WriteMemory(const uint8_t* data, uint32_t address, uint32_t length);
-    uint32_t WriteUser(const uint8_t* data, uint32_t address, uint32_t length);
+    Result ReadMemory(uint8_t* buffer, uint32_t address, uint32_t* length) const;
+    Result ReadUser(uint8_t* buffer, uint32_t address, uint32_t* length) const;
+    Result WriteMemory(const uint8_t* data, uint32_t address, uint32_t length);
+    Result WriteUser(const uint8_t* data, uint32_t address, uint32_t length);
     // Sets the bytes to FF.
-    uint32_t Erase(uint32_t address, uint32_t length);
-    uint32_t VerifyUserCode(uint8_t code1, uint8_t code2);
-    uint32_t VerifyMemoryCode(uint8_t code1, uint8_t code2, uint8_t code3, uint8_t code4);
+    Result Erase(uint32_t address, uint32_t length);
+    Result VerifyUserCode(uint8_t code1, uint8_t code2);
+    Result VerifyMemoryCode(uint8_t code1, uint8_t code2, uint8_t code3, uint8_t code4);
 
     // For tests and the bench window.
     bool UserCodeVerified() const { return userVerified_; }
@@ -62,10 +62,10 @@ class Sle4404Card : public MemoryCard {
     const std::array<uint8_t, kSize>& Memory() const { return memory_; }
 
   protected:
-    uint32_t StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) override;
-    uint32_t StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) override;
+    Result StorageRead(uint8_t* buffer, uint32_t address, uint32_t* length) override;
+    Result StorageWrite(const uint8_t* data, uint32_t address, uint32_t length) override;
     // Two bytes: the user code; four: the memory code.
-    uint32_t StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) override;
+    Result StorageVerify(const uint8_t* code, uint32_t length, uint8_t* attemptsLeft) override;
 
   private:
     std::array<uint8_t, kSize> Visible() const;

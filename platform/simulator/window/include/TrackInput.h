@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "BenchWindowApi.h"
+
 namespace sim {
 
 struct TrackInput {
@@ -14,6 +16,6 @@ struct TrackInput {
 };
 
 // track: 1 to 3, named in the error. Hexadecimal input may hold blanks between digits.
-TrackInput ParseTrack(int track, const QString& text, bool hex);
+BENCH_WINDOW_API TrackInput ParseTrack(int track, const QString& text, bool hex);
 
 }  // namespace sim
