@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <vector>
@@ -17,6 +18,7 @@ namespace {
 constexpr int kGap = 8;
 constexpr int kPlaceRetryMs = 100;
 constexpr int kPlaceTries = 50;  // the program's main window may be shown a little later
+constexpr int kPaintWaitMs = 1000;
 
 std::atomic<bool> scheduled{false};
 QPointer<BenchWindow> shown;
@@ -49,12 +51,59 @@ void PlaceBeside(BenchWindow* window, int triesLeft) {
                            [window, triesLeft] { PlaceBeside(window, triesLeft - 1); });
 }
 
-void Show() {
+void Build() {
     auto* window = new BenchWindow;
     shown = window;
     window->show();
     PlaceBeside(window, kPlaceTries);
     if (qgetenv("CARDBENCH_BENCH_DEMO") == "1") StartBenchDemo(window);
+}
+
+// Holds the bench window back until the program's windows on the screen have painted, and
+// builds it after the pass that painted the last of them: the program's first paint does not
+// wait for the bench window's building and painting. A window that never paints holds it
+// back no longer than kPaintWaitMs.
+class AfterProgramPainted : public QObject {
+  public:
+    explicit AfterProgramPainted(std::vector<QPointer<QWidget>> windows)
+        : waiting_(std::move(windows)) {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(kPaintWaitMs, this, [this] { Done(); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+        const QWidget* window = static_cast<QWidget*>(watched)->window();
+        std::erase_if(waiting_, [window](const QPointer<QWidget>& w) {
+            return w == window || w.isNull() || !w->isVisible();
+        });
+        if (waiting_.empty()) Done();
+        return false;
+    }
+
+  private:
+    void Done() {
+        if (done_) return;
+        done_ = true;
+        qApp->removeEventFilter(this);
+        QMetaObject::invokeMethod(qApp, &Build, Qt::QueuedConnection);
+        deleteLater();
+    }
+
+    std::vector<QPointer<QWidget>> waiting_;
+    bool done_ = false;
+};
+
+void Show() {
+    // A window already exposed has been painted: the window system's expose is painted at once.
+    std::vector<QPointer<QWidget>> unpainted;
+    for (QWidget* w : ConsoleWindows(nullptr))
+        if (w->windowHandle() == nullptr || !w->windowHandle()->isExposed())
+            unpainted.emplace_back(w);
+    if (unpainted.empty())
+        Build();
+    else
+        new AfterProgramPainted(std::move(unpainted));
 }
 
 }  // namespace
