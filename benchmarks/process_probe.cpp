@@ -1,7 +1,8 @@
 // Loaded into a program with LD_PRELOAD, to see it from inside without changing it.
 // CARDBENCH_PROBE=painted (start-up, with benchmarks/startup_timer): once the window named
-// "MainForm" has painted, the moment the event loop has painted everything it had to paint is
-// written to the pipe CARDBENCH_PROBE_FD, and the process ends.
+// "MainForm" has painted, the moment the event loop has painted everything the program had to
+// paint (the "Virtual Bench" window aside, see PaintedProbe) is written to the pipe
+// CARDBENCH_PROBE_FD, and the process ends.
 // CARDBENCH_PROBE=track (idle CPU): the Select Reader dialog's OK is clicked once it is shown,
 // so that the program tracks the card.
 #include <QAbstractButton>
@@ -43,8 +44,20 @@ class PaintedProbe : public QObject {
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Paint && type != QEvent::Show) || !watched->isWidgetType())
+            return false;
         auto* widget = static_cast<QWidget*>(watched);
+        const bool bench = widget->window()->objectName() == QLatin1String("BenchWindow");
+        // The "Virtual Bench" window stands for the hardware, not for the program: its own
+        // paints are no part of the program's start-up; and once it comes after the main
+        // window has painted, what follows (its placement moving the program's windows, its
+        // activation) is its doing, not what the program's start-up waited for.
+        if (type == QEvent::Show) {
+            if (bench && widget->isWindow() && mainPainted_) benchAfterMain_ = true;
+            return false;
+        }
+        if (bench || benchAfterMain_) return false;
         if (widget->isWindow() && widget->objectName() == QLatin1String("MainForm"))
             mainPainted_ = true;
         paintedSincePass_ = true;
@@ -73,6 +86,7 @@ class PaintedProbe : public QObject {
     int fd_;
     QTimer quiet_;
     bool mainPainted_ = false;
+    bool benchAfterMain_ = false;
     bool paintedSincePass_ = false;
     long long paintsDoneAt_ = 0;
 };
