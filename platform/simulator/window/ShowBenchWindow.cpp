@@ -65,8 +65,9 @@ void Build() {
 // back no longer than kPaintWaitMs.
 class AfterProgramPainted : public QObject {
   public:
+    // The application's: it goes with it if the program ends first.
     explicit AfterProgramPainted(std::vector<QPointer<QWidget>> windows)
-        : waiting_(std::move(windows)) {
+        : QObject(qApp), waiting_(std::move(windows)) {
         qApp->installEventFilter(this);
         QTimer::singleShot(kPaintWaitMs, this, [this] { Done(); });
     }
