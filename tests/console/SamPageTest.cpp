@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "HexText.h"
+#include "LifelongDriver.h"
 #include "RecordedConsole.h"
 #include "SamDriver.h"
 
@@ -57,15 +58,7 @@ QWidget* NextTabStop(QWidget* widget) {
 
 class SamPageTest : public ConsoleTest {
   protected:
-    // One driver for the whole run: the library keeps its channels open until unload.
-    static sim::SamDriver& Driver() {
-        static sim::SamDriver* driver = [] {
-            auto* d = new sim::SamDriver;
-            d->Register();
-            return d;
-        }();
-        return *driver;
-    }
+    static sim::SamDriver& Driver() { return testsupport::LifelongDriver<sim::SamDriver>(); }
 
     void SetUp() override {
         ConsoleTest::SetUp();

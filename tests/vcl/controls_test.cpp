@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "ToolkitApplication.h"
 #include "vcl.h"
 
 namespace {

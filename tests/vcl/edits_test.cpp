@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "recording.h"
+#include "ToolkitApplication.h"
 #include "vcl.h"
 
 namespace {

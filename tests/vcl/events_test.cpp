@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "recording.h"
+#include "ToolkitApplication.h"
 #include "vcl.h"
 
 namespace {

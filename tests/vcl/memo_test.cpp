@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "recording.h"
+#include "ToolkitApplication.h"
 #include "vcl.h"
 
 namespace {
