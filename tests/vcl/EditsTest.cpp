@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-#include "recording.h"
+#include "Recording.h"
 #include "ToolkitApplication.h"
 #include "vcl.h"
 

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "recording.h"
+#include "Recording.h"
 #include "vcl.h"
 
 namespace {

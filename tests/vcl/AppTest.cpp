@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "recording.h"
+#include "Recording.h"
 #include "vcl.h"
 
 namespace {

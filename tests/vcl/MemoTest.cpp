@@ -11,7 +11,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "recording.h"
+#include "Recording.h"
 #include "ToolkitApplication.h"
 #include "vcl.h"
 

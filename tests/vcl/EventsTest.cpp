@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "recording.h"
+#include "Recording.h"
 #include "ToolkitApplication.h"
 #include "vcl.h"
 
