@@ -7,6 +7,7 @@
 
 namespace {
 
+using cwrec::Ord;
 using cwrec::script;
 const QString Blanks12(12, QLatin1Char(' '));
 
@@ -24,7 +25,7 @@ class CpuCardTest : public ConsoleTest {
     }
 
     std::vector<uint8_t> Sent() const {
-        const auto calls = cwrec::CallsOf(153);
+        const auto calls = cwrec::CallsOf(Ord::Transmit);
         return calls.empty() ? std::vector<uint8_t>{} : calls.back().data;
     }
 
@@ -126,8 +127,8 @@ TEST_F(CpuCardTest, PresetThenSendGivesTheFiveByteCommand) {
     script().response = {1, 2, 3, 4, 5, 6, 7, 8, 0x90, 0x00};
     MainForm->SCardSend->click();
 
-    ASSERT_EQ(cwrec::CallsOf(153).size(), 1u);
-    const auto call = cwrec::CallsOf(153)[0];
+    ASSERT_EQ(cwrec::CallsOf(Ord::Transmit).size(), 1u);
+    const auto call = cwrec::CallsOf(Ord::Transmit)[0];
     EXPECT_EQ(call.data, (std::vector<uint8_t>{0x00, 0x86, 0x00, 0x00, 0x08}));
     EXPECT_EQ(call.args[0], script().cardHandle);
     EXPECT_EQ(call.args[1], uint64_t(uintptr_t(&MainForm->IoRequests[0])));
@@ -175,7 +176,7 @@ TEST_F(CpuCardTest, HiddenLeUnderT0IsStillSent) {
     SetFields({"00", "C0", "00", "00", "10", "", "20"});
     MainForm->SCardSendClick();
     EXPECT_EQ(Sent(), (std::vector<uint8_t>{0, 0xC0, 0, 0, 0x10, 0x20}));
-    EXPECT_EQ(cwrec::CallsOf(153)[0].sendPci.dwProtocol, CW_PROTOCOL_T0);
+    EXPECT_EQ(cwrec::CallsOf(Ord::Transmit)[0].sendPci.dwProtocol, CW_PROTOCOL_T0);
 }
 
 struct ErrorCase {
@@ -208,7 +209,7 @@ TEST_F(CpuCardTest, InputErrorsShowABoxAndLogNothing) {
         ASSERT_EQ(boxes.Texts(), QStringList{c.box});
         EXPECT_EQ(boxes.boxes[0].caption, "");
         EXPECT_TRUE(Lines().isEmpty());
-        EXPECT_TRUE(cwrec::CallsOf(153).empty());
+        EXPECT_TRUE(cwrec::CallsOf(Ord::Transmit).empty());
         EXPECT_EQ(MainForm->Busy, 0);
     }
 }
@@ -233,13 +234,13 @@ TEST_F(CpuCardTest, CommandLongerThanTheBufferIsRefused) {
         EXPECT_FALSE(MainForm->SendApdu());
         EXPECT_EQ(boxes.Texts(), QStringList{"Command Too Long!"});
         EXPECT_TRUE(Lines().isEmpty());
-        EXPECT_TRUE(cwrec::CallsOf(153).empty());
+        EXPECT_TRUE(cwrec::CallsOf(Ord::Transmit).empty());
     }
 }
 
 TEST_F(CpuCardTest, ResponseLengthIsNeverTakenPastTheBuffer) {
     script().response = std::vector<uint8_t>(1024, 0x5A);
-    script().deliveredLength[153] = 5000;
+    script().deliveredLength[Ord::Transmit] = 5000;
     SetFields({"00", "B0", "00", "00"});
     EXPECT_TRUE(MainForm->SendApdu());
     const QStringList lines = Lines();
@@ -257,10 +258,10 @@ TEST_F(CpuCardTest, FailingTransmitShowsTheBoxBeforeTheLine) {
         EXPECT_EQ(Lines(), (QStringList{"Send Data (0x0004 bytes) : ", "00 A4 04 00 "}));
         // Send is ignored while the box is up.
         MainForm->SCardSendClick();
-        EXPECT_EQ(cwrec::CallsOf(153).size(), 1u);
+        EXPECT_EQ(cwrec::CallsOf(Ord::Transmit).size(), 1u);
         checked = true;
     };
-    cwrec::FailNext(153, CW_W_REMOVED_CARD);
+    cwrec::FailNext(Ord::Transmit, CW_W_REMOVED_CARD);
     SetFields({"00", "A4", "04", "00"});
     EXPECT_FALSE(MainForm->SendApdu());
     EXPECT_TRUE(checked);
@@ -275,12 +276,12 @@ TEST_F(CpuCardTest, SendIsIgnoredWhileBusy) {
     SetFields({"00", "A4", "04", "00"});
     MainForm->Busy = 1;
     MainForm->SCardSend->click();
-    EXPECT_TRUE(cwrec::CallsOf(153).empty());
+    EXPECT_TRUE(cwrec::CallsOf(Ord::Transmit).empty());
     EXPECT_TRUE(Lines().isEmpty());
     EXPECT_TRUE(boxes.boxes.empty());
     MainForm->Busy = 0;
     MainForm->SCardSend->click();
-    EXPECT_EQ(cwrec::CallsOf(153).size(), 1u);
+    EXPECT_EQ(cwrec::CallsOf(Ord::Transmit).size(), 1u);
 }
 
 // Enter on the focused Send sends; in a field it presses the window's default button,
@@ -291,18 +292,18 @@ TEST_F(CpuCardTest, EnterGoesToTheFocusedButtonElseToTheDefault) {
     MainForm->SCardSend->setFocus(Qt::TabFocusReason);
     PressKey(Qt::Key_Return);
     EXPECT_EQ(Sent(), (std::vector<uint8_t>{0x00, 0x84, 0x00, 0x00, 0x08}));
-    EXPECT_TRUE(cwrec::CallsOf(144).empty());
+    EXPECT_TRUE(cwrec::CallsOf(Ord::Connect).empty());
     EXPECT_EQ(MainForm->CardConnected, 0);
 
     cwrec::SetCardIn(true);
     cwrec::ClearCalls();
     MainForm->DATA->setFocus(Qt::TabFocusReason);
     PressKey(Qt::Key_Return);
-    EXPECT_EQ(cwrec::CallsOf(144).size(), 1u);
-    EXPECT_TRUE(cwrec::CallsOf(153).empty());
+    EXPECT_EQ(cwrec::CallsOf(Ord::Connect).size(), 1u);
+    EXPECT_TRUE(cwrec::CallsOf(Ord::Transmit).empty());
     EXPECT_EQ(MainForm->CardConnected, 1);
     PressKey(Qt::Key_Escape);
-    EXPECT_EQ(cwrec::CallsOf(147).size(), 1u);
+    EXPECT_EQ(cwrec::CallsOf(Ord::Disconnect).size(), 1u);
     EXPECT_EQ(MainForm->CardConnected, 0);
 }
 
@@ -475,12 +476,13 @@ TEST_F(CpuCardTest, SendWithoutACardOrAReaderReportsTheLibrarysCode) {
         Log()->Clear();
         boxes.Clear();
         cwrec::ClearCalls();
-        cwrec::FailNext(153, CW_E_INVALID_HANDLE);
+        cwrec::FailNext(Ord::Transmit, CW_E_INVALID_HANDLE);
         SetFields({"00", "A4", "04", "00"});
         EXPECT_FALSE(MainForm->SendApdu());
-        ASSERT_EQ(cwrec::CallsOf(153).size(), 1u);
-        EXPECT_EQ(cwrec::CallsOf(153)[0].args[0], 0u);
-        EXPECT_EQ(cwrec::CallsOf(153)[0].args[1], uint64_t(uintptr_t(&MainForm->IoRequests[0])));
+        ASSERT_EQ(cwrec::CallsOf(Ord::Transmit).size(), 1u);
+        EXPECT_EQ(cwrec::CallsOf(Ord::Transmit)[0].args[0], 0u);
+        EXPECT_EQ(cwrec::CallsOf(Ord::Transmit)[0].args[1],
+                  uint64_t(uintptr_t(&MainForm->IoRequests[0])));
         EXPECT_EQ(boxes.Texts(), QStringList{"Send Data To Card Fail!"});
         EXPECT_EQ(Lines(),
                   (QStringList{"Send Data (0x0004 bytes) : ", "00 A4 04 00 ",

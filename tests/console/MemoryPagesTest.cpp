@@ -7,6 +7,8 @@
 
 namespace {
 
+using cwrec::Ord;
+
 class MemoryPagesTest : public MemoryTest {};
 
 struct ButtonCase {
@@ -189,25 +191,57 @@ TEST_F(MemoryPagesTest, FailureIsShownBeforeItIsLogged) {
     struct Case {
         const char* button;
         Input in;
-        int ordinal;
+        Ord ordinal;
         const char* log;
         const char* operation;
     };
     const Case cases[] = {
-        {"SLE4442ReadM", {"0", "32"}, 1, "SLE4442Respon", "SLE4432/4442 Read Main Memory"},
-        {"SLE4442ReadS", {}, 6, "SLE4442Respon", "SLE4442 Read Security Memory"},
-        {"SLE4442Verify", {"0", "", "FFFFFF"}, 8, "SLE4442Respon", "SLE4442 Verify"},
+        {"SLE4442ReadM",
+         {"0", "32"},
+         Ord::SLE4442ReadMain,
+         "SLE4442Respon",
+         "SLE4432/4442 Read Main Memory"},
+        {"SLE4442ReadS",
+         {},
+         Ord::SLE4442ReadSecurity,
+         "SLE4442Respon",
+         "SLE4442 Read Security Memory"},
+        {"SLE4442Verify",
+         {"0", "", "FFFFFF"},
+         Ord::SLE4442Verify,
+         "SLE4442Respon",
+         "SLE4442 Verify"},
         {"SLE4428ReadP",
          {"0", "16"},
-         26,
+         Ord::SLE4428ReadWithProtect,
          "SLE4428Respon",
          "SLE4418/4428 Read Main Memory With Protect Bit"},
-        {"SLE4428WriteM", {"0", "1", "AA"}, 23, "SLE4428Respon", "SLE4418/4428 Write Main Memory"},
-        {"SLE4404EraseM", {"0", "4"}, 44, "SLE4404Respon", "SLE4404 Erase Memory"},
-        {"SLE4404VerifyU", {"0", "", "1234"}, 42, "SLE4404Respon", "SLE4404 User Code Verify"},
-        {"SLE4436ReadC", {}, 71, "SLE4436Respon", "SLE4406/4436/5536 Read Counter Stages"},
-        {"SLe4436Reload", {"3"}, 74, "SLE4436Respon", "SLE4406/4436/5536 Reload"},
-        {"I2CWriteM", {"0", "1", "01", "A0", "00", "01"}, 91, "I2CRespon", "I2C Write Memory"},
+        {"SLE4428WriteM",
+         {"0", "1", "AA"},
+         Ord::SLE4428WriteMain,
+         "SLE4428Respon",
+         "SLE4418/4428 Write Main Memory"},
+        {"SLE4404EraseM", {"0", "4"}, Ord::SLE4404Erase, "SLE4404Respon", "SLE4404 Erase Memory"},
+        {"SLE4404VerifyU",
+         {"0", "", "1234"},
+         Ord::SLE4404VerifyUserCode,
+         "SLE4404Respon",
+         "SLE4404 User Code Verify"},
+        {"SLE4436ReadC",
+         {},
+         Ord::SLE4436ReadCounter,
+         "SLE4436Respon",
+         "SLE4406/4436/5536 Read Counter Stages"},
+        {"SLe4436Reload",
+         {"3"},
+         Ord::SLE4436ReloadCounter,
+         "SLE4436Respon",
+         "SLE4406/4436/5536 Reload"},
+        {"I2CWriteM",
+         {"0", "1", "01", "A0", "00", "01"},
+         Ord::I2CWrite,
+         "I2CRespon",
+         "I2C Write Memory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -270,7 +304,7 @@ TEST_F(MemoryPagesTest, BusyIsSetAroundEveryCall) {
 }
 
 TEST_F(MemoryPagesTest, FailingCodeIsPrintedInSixteenDigits) {
-    cwrec::FailNext(45, 0x0000ABCD);
+    cwrec::FailNext(Ord::SLE4404WriteMemory, 0x0000ABCD);
     Run("SLE4404WriteM", {"0", "1", "00"});
     const QStringList lines = LinesOf("SLE4404Respon");
     EXPECT_TRUE(lines.contains("SLE4404 Write Memory Fail, return code=0x000000000000ABCD"));
