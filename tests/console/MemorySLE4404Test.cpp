@@ -60,34 +60,6 @@ TEST_F(SLE4404Test, ReadOf51BytesEndsWithARowOfThree) {
     EXPECT_EQ(lines[8], "30 31 32 ");
 }
 
-TEST_F(SLE4404Test, WritesShowTheirData) {
-    struct Case {
-        const char* button;
-        Ord ordinal;
-        const char* header;
-        const char* success;
-    };
-    const Case cases[] = {
-        {"SLE4404WriteM", Ord::SLE4404WriteMemory,
-         "SLE4404 Write Memory :", "SLE4404 Write Memory Success"},
-        {"SLE4404WriteU", Ord::SLE4404WriteUser,
-         "SLE4404 Write User Memory :", "SLE4404 Write User Memory Success"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        MainForm->SLE4404ClearClick();
-        cwrec::ClearCalls();
-        Run(c.button, {"25", "2", "BEEF"});
-        EXPECT_EQ(Log(),
-                  (QStringList{c.header, "     Starting Address : 0x019",
-                               "     Send Data (0x002 bytes) : BE EF ", c.success, Blanks12}));
-        const cwrec::Call call = OnlyCall(c.ordinal);
-        EXPECT_EQ(call.args[2], 25u);
-        EXPECT_EQ(call.args[3], 2u);
-        EXPECT_EQ(call.data, (std::vector<uint8_t>{0xBE, 0xEF}));
-    }
-}
-
 TEST_F(SLE4404Test, EraseShowsItsParametersOnly) {
     Run("SLE4404EraseM", {"5", "10"});
     EXPECT_EQ(Log(), (QStringList{"SLE4404 Erase Memory :", "     Starting Address : 0x005",

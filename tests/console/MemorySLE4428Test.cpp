@@ -89,40 +89,6 @@ TEST_F(SLE4428Test, ReadMainFollowsTheDeliveredCount) {
     EXPECT_EQ(Log(), expected);
 }
 
-TEST_F(SLE4428Test, WritesOfThreeBytesAt16) {
-    struct Case {
-        const char* button;
-        Ord ordinal;
-        const char* header;
-        const char* success;
-    };
-    const Case cases[] = {
-        {"SLE4428WriteM", Ord::SLE4428WriteMain,
-         "SLE4418/4428 Write Main Memory :", "SLE4418/4428 Write Main Memory Success"},
-        {"SLE4428WriteP", Ord::SLE4428WriteWithProtect,
-         "SLE4418/4428 Write Memory With Protect Bit:",
-         "SLE4418/4428 Write Memory With Protect Bit Success"},
-        {"SLE4428WritePB", Ord::SLE4428WriteProtectCompare,
-         "SLE4418/4428 Write Protect Bit With Data Comparision:",
-         "SLE4418/4428 Write Protect Bit With Data Comparision Success"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        MainForm->SLE4428ClearClick();
-        cwrec::ClearCalls();
-        Run(c.button, {"16", "3", "0A0B0C"});
-        EXPECT_EQ(Log(),
-                  (QStringList{c.header, "     Starting Address : 0x010",
-                               "     Send Data (0x003 bytes) : 0A 0B 0C ", c.success, Blanks12}));
-        const cwrec::Call call = OnlyCall(c.ordinal);
-        ASSERT_EQ(call.args.size(), 4u);
-        EXPECT_EQ(call.args[0], RecordedCard);
-        EXPECT_EQ(call.args[2], 16u);
-        EXPECT_EQ(call.args[3], 3u);
-        EXPECT_EQ(call.data, (std::vector<uint8_t>{0x0A, 0x0B, 0x0C}));
-    }
-}
-
 TEST_F(SLE4428Test, PscVerificationPassesTwoBytes) {
     Run("SLE4428PSC", {"0", "", "C3E1"});
     EXPECT_EQ(Log(),

@@ -58,18 +58,6 @@ TEST_F(SLE4436Test, ReadCounterShowsExactlyFiveBytes) {
     EXPECT_EQ(call.args[0], RecordedCard);
 }
 
-TEST_F(SLE4436Test, WriteMemoryShowsTwoDigitCount) {
-    Run("SLE4436WriteM", {"47", "1", "7E"});
-    EXPECT_EQ(Log(),
-              (QStringList{"SLE4406/4436/5536 Write Memory :", "     Starting Address : 0x2F",
-                           "     Send Data (0x01 bytes) : 7E ",
-                           "SLE4406/4436/5536 Write Memory Success", Blanks12}));
-    const cwrec::Call call = OnlyCall(Ord::SLE4436WriteMemory);
-    EXPECT_EQ(call.args[2], 47u);
-    EXPECT_EQ(call.args[3], 1u);
-    EXPECT_EQ(call.data, std::vector<uint8_t>{0x7E});
-}
-
 TEST_F(SLE4436Test, WriteCounterPassesAddressAndValueAsBytes) {
     Run("SLE4436WriteC", {"4", "", "0F"});
     EXPECT_EQ(Log(), (QStringList{

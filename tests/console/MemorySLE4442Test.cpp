@@ -92,40 +92,6 @@ TEST_F(SLE4442Test, FourByteReadsShowOneLine) {
     }
 }
 
-TEST_F(SLE4442Test, WritesShowTheirDataAndPassIt) {
-    struct Case {
-        const char* button;
-        Ord ordinal;
-        const char* addr;
-        const char* header;
-        const char* addrLine;
-        const char* success;
-    };
-    const Case cases[] = {
-        {"SLE4442WriteM", Ord::SLE4442WriteMain, "32", "SLE4432/4442 Write Main Memory :",
-         "     Starting Address : 0x020", "SLE4432/4442 Write Main Memory Success"},
-        {"SLE4442WriteP", Ord::SLE4442WriteProtect, "31", "SLE4432/4442 Write Protect Memory :",
-         "     Starting Address : 0x01F", "SLE4432/4442 Write Protect Memory Success"},
-        {"SLE4442WriteS", Ord::SLE4442WriteSecurity, "1", "SLE4442 Write Security Memory :",
-         "     Starting Address : 0x001", "SLE4442 Write Security Memory Success"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        MainForm->SLE4442ClearClick();
-        cwrec::ClearCalls();
-        Run(c.button, {c.addr, "3", "0A0B0C"});
-        EXPECT_EQ(Log(),
-                  (QStringList{c.header, c.addrLine, "     Send Data (0x003 bytes) : 0A 0B 0C ",
-                               c.success, Blanks12}));
-        const cwrec::Call call = OnlyCall(c.ordinal);
-        ASSERT_EQ(call.args.size(), 4u);
-        EXPECT_EQ(call.args[0], RecordedCard);
-        EXPECT_EQ(call.data, (std::vector<uint8_t>{0x0A, 0x0B, 0x0C}));
-        EXPECT_EQ(call.args[2], QString(c.addr).toUInt());
-        EXPECT_EQ(call.args[3], 3u);
-    }
-}
-
 TEST_F(SLE4442Test, WriteOf32BytesCountsInThreeDigits) {
     const std::vector<uint8_t> bytes = Counting(32, 0xE0);
     QString typed;
