@@ -14,6 +14,7 @@
 #include "About.h"
 #include "CardStatusForm.h"
 #include "DataForm.h"
+#include "RecordingPresenter.h"
 #include "SelectForm.h"
 #include "ToolkitApplication.h"
 #include "ZeroAlloc.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "Recording.h"
+#include "RecordingPresenter.h"
 #include "vcl.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "Recording.h"
+#include "RecordingPresenter.h"
 #include "vcl.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-#include "Recording.h"
+#include "RecordingPresenter.h"
 #include "ToolkitApplication.h"
 #include "vcl.h"
 

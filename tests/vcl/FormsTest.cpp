@@ -15,7 +15,7 @@
 #include <iterator>
 #include <memory>
 
-#include "Recording.h"
+#include "RecordingPresenter.h"
 #include "ToolkitApplication.h"
 #include "vcl.h"
 

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "Recording.h"
+#include "RecordingPresenter.h"
 #include "ToolkitApplication.h"
 #include "vcl.h"
 
