@@ -212,11 +212,13 @@ TEST_P(ApduPages, ClearEmptiesTheLog) {
 TEST_P(ApduPages, LeavingAFieldWithOneCharacterAddsTheLeadingZero) {
     for (size_t i = 0; i < FieldCount; ++i) {
         TMaskEdit* edit = FieldAt(i);
+        // Taken into a local: GCC's vptr check misreads ->* on a handler read through `page`.
+        void (TMainForm::*const exit)() = page.fields[i].exit;
         SCOPED_TRACE(edit->objectName().toStdString());
         for (const auto& [before, after] :
              {std::pair<QString, QString>{"7", "07"}, {"", ""}, {"123", "123"}, {"AB", "AB"}}) {
             edit->SetText(before);
-            (MainForm->*page.fields[i].exit)();
+            (MainForm->*exit)();
             EXPECT_EQ(edit->Text(), after);
             EXPECT_EQ(edit->Tag, after.size());  // the change handler saw the new text
         }
