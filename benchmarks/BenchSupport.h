@@ -23,6 +23,7 @@
 #include "About.h"
 #include "CardStatusForm.h"
 #include "DataForm.h"
+#include "RecordingPresenter.h"
 #include "SelectForm.h"
 #include "ZeroAlloc.h"
 #include "ZorForm.h"

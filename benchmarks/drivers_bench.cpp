@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "LifelongDriver.h"
 #include "MsrDriver.h"
 #include "ProcessorCard.h"
 #include "SamDriver.h"
@@ -14,25 +15,15 @@
 
 namespace {
 
-// Registered for the whole run, as the bench registers them: the libraries keep their
-// channels open until they unload.
+// Registered for the whole run, as the bench registers them; the SAM slot holds a card.
 sim::SamDriver& Sam() {
-    static sim::SamDriver* driver = [] {
-        auto* d = new sim::SamDriver;
-        d->Register();
-        d->Insert(0, sim::MakeSamCard());
-        return d;
-    }();
-    return *driver;
+    sim::SamDriver& driver = testsupport::LifelongDriver<sim::SamDriver>();
+    [[maybe_unused]] static const bool inserted = driver.Insert(0, sim::MakeSamCard());
+    return driver;
 }
 
 sim::MsrDriver& Msr() {
-    static sim::MsrDriver* driver = [] {
-        auto* d = new sim::MsrDriver;
-        d->Register();
-        return d;
-    }();
-    return *driver;
+    return testsupport::LifelongDriver<sim::MsrDriver>();
 }
 
 // GET CHALLENGE, eight bytes: a T=0 command that answers at once.

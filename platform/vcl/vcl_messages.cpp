@@ -41,18 +41,6 @@ int MessagePresenter::Present(const QString& text, const QString& caption, int f
     return Open(text, caption, flags);
 }
 
-int RecordingPresenter::Open(const QString& text, const QString& caption, int flags) {
-    boxes.push_back({text, caption, flags});
-    if (WhileOpen) WhileOpen(text);
-    return answer;
-}
-
-QStringList RecordingPresenter::Texts() const {
-    QStringList texts;
-    for (const Box& box : boxes) texts << box.text;
-    return texts;
-}
-
 MessagePresenter* SetMessagePresenter(MessagePresenter* presenter) {
     MessagePresenter* previous = currentPresenter;
     currentPresenter = presenter ? presenter : &defaultPresenter;

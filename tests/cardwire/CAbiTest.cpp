@@ -1,4 +1,4 @@
-// Runs the plain C caller (c_abi.c).
+// Runs the plain C caller (CAbi.c).
 #include <gtest/gtest.h>
 
 #include <cstddef>

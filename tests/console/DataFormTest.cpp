@@ -8,6 +8,8 @@
 
 namespace {
 
+using cwrec::Ord;
+
 class DataFormTest : public MemoryTest {
   protected:
     static QColor TextColour(QWidget* w) { return w->palette().color(QPalette::WindowText); }
@@ -514,8 +516,8 @@ TEST_F(DataFormTest, OkRefusesAnAddressThatIsNotPlainDigits) {
     // An empty address still runs at the address stored before, and the log says which.
     Run("SLE4442WriteM", {"", "1", "5A"});
     EXPECT_FALSE(Dlg()->isVisible());
-    ASSERT_EQ(cwrec::CallsOf(2).size(), 1u);
-    EXPECT_EQ(cwrec::CallsOf(2)[0].args[2], 7u);
+    ASSERT_EQ(cwrec::CallsOf(Ord::SLE4442WriteMain).size(), 1u);
+    EXPECT_EQ(cwrec::CallsOf(Ord::SLE4442WriteMain)[0].args[2], 7u);
     EXPECT_TRUE(LinesOf("SLE4442Respon").contains("     Starting Address : 0x007"));
 
     // A read changes nothing on the card: with such an address it runs at the stored one, and
@@ -525,8 +527,8 @@ TEST_F(DataFormTest, OkRefusesAnAddressThatIsNotPlainDigits) {
     Run("SLE4442ReadM", {"+20", "1"});
     EXPECT_FALSE(Dlg()->isVisible());
     EXPECT_EQ(boxes.boxes.size(), 0u);
-    ASSERT_EQ(cwrec::CallsOf(1).size(), 1u);
-    EXPECT_EQ(cwrec::CallsOf(1)[0].args[2], 7u);
+    ASSERT_EQ(cwrec::CallsOf(Ord::SLE4442ReadMain).size(), 1u);
+    EXPECT_EQ(cwrec::CallsOf(Ord::SLE4442ReadMain)[0].args[2], 7u);
     EXPECT_EQ(LinesOf("SLE4442Respon").count("     Starting Address : 0x007"), 2);
 }
 
@@ -550,7 +552,7 @@ TEST_F(DataFormTest, OkStoresTheParametersAndRunsTheCommand) {
     EXPECT_EQ(MainForm->MemDataLen, 2u);
     EXPECT_EQ(MainForm->MemStartAddr, 16u);
     EXPECT_EQ(MainForm->MemReadLen, 77u);  // not stored by a write
-    EXPECT_EQ(cwrec::Ordinals(), std::vector<int>{2});
+    EXPECT_EQ(cwrec::Ordinals(), std::vector<Ord>{Ord::SLE4442WriteMain});
 
     Run("I2CReadM", {"7", "9", "", "A0", "5A", "02"});
     EXPECT_EQ(MainForm->I2CCommand, 0xA0);
@@ -567,8 +569,8 @@ TEST_F(DataFormTest, OkStoresTheParametersAndRunsTheCommand) {
     Dlg()->DataLenEdit->SetText("1");
     Dlg()->BitBtn1->click();
     EXPECT_EQ(MainForm->MemStartAddr, 7u);
-    ASSERT_EQ(cwrec::CallsOf(1).size(), 1u);
-    EXPECT_EQ(cwrec::CallsOf(1)[0].args[2], 7u);
+    ASSERT_EQ(cwrec::CallsOf(Ord::SLE4442ReadMain).size(), 1u);
+    EXPECT_EQ(cwrec::CallsOf(Ord::SLE4442ReadMain)[0].args[2], 7u);
 
     // The verification stores the hidden address field's "0".
     Run("SLE4442Verify", {"0", "", "A1B2C3"});
@@ -637,7 +639,7 @@ TEST_F(DataFormTest, EnterActsAsOk) {
     QTest::keyClick(Dlg(), Qt::Key_Return);
     EXPECT_FALSE(Dlg()->isVisible());
     EXPECT_EQ(MainForm->MemData, std::vector<uint8_t>{0x5A});
-    EXPECT_EQ(cwrec::Ordinals(), std::vector<int>{2});
+    EXPECT_EQ(cwrec::Ordinals(), std::vector<Ord>{Ord::SLE4442WriteMain});
 }
 
 // Keys on the dialog's focused control, as the user presses them: Enter on Cancel cancels,
@@ -675,7 +677,8 @@ TEST_F(DataFormTest, KeysActOnTheFocusedControl) {
         EXPECT_FALSE(Dlg()->isVisible());
         EXPECT_TRUE(MainForm->isEnabled());
         EXPECT_EQ(MainForm->MemStartAddr, c.runs ? 9u : 0u);
-        EXPECT_EQ(cwrec::Ordinals(), c.runs ? std::vector<int>{2} : std::vector<int>{});
+        EXPECT_EQ(cwrec::Ordinals(),
+                  c.runs ? std::vector<Ord>{Ord::SLE4442WriteMain} : std::vector<Ord>{});
     }
 }
 

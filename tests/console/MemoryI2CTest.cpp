@@ -4,6 +4,7 @@
 
 namespace {
 
+using cwrec::Ord;
 using cwrec::script;
 
 class I2CTest : public MemoryTest {
@@ -13,14 +14,14 @@ class I2CTest : public MemoryTest {
 
 TEST_F(I2CTest, ReadOf256BytesWithItsThreeBytes) {
     const std::vector<uint8_t> bytes = Counting(256, 0x33);
-    script().outData[90] = bytes;
+    script().outData[Ord::I2CRead] = bytes;
     Run("I2CReadM", {"0", "256", "", "A0", "00", "02"});
     QStringList expected = I2CExampleReadLines;
     expected << Rows16(bytes, 256) << Blanks12;
     EXPECT_EQ(Log(), expected);
     EXPECT_EQ(Log().size(), 8 + 16 + 2);
 
-    const cwrec::Call call = OnlyCall(90);
+    const cwrec::Call call = OnlyCall(Ord::I2CRead);
     ASSERT_EQ(call.args.size(), 7u);
     EXPECT_EQ(call.args[0], RecordedCard);
     EXPECT_EQ(call.args[1], 0xA0u);
@@ -31,14 +32,14 @@ TEST_F(I2CTest, ReadOf256BytesWithItsThreeBytes) {
 }
 
 TEST_F(I2CTest, ReadOfOneByteAt255AndBytesPassedUnchanged) {
-    script().outData[90] = {0x5C};
+    script().outData[Ord::I2CRead] = {0x5C};
     Run("I2CReadM", {"255", "1", "", "FF", "7E", "00"});
     EXPECT_EQ(Log(),
               (QStringList{"I2C Read Memory :", "     Command : FF", "     Dummy : 7E",
                            "     Number of Address Bytes : 00", "     Starting Address : 0x0FF",
                            "     Receive Length = 0x001", "I2C Read Memory Success",
                            "Receive Data : 001 bytes : ", "5C ", Blanks12}));
-    const cwrec::Call call = OnlyCall(90);
+    const cwrec::Call call = OnlyCall(Ord::I2CRead);
     EXPECT_EQ(call.args[1], 0xFFu);
     EXPECT_EQ(call.args[2], 255u);
     EXPECT_EQ(call.args[5], 0x7Eu);
@@ -59,8 +60,8 @@ TEST_F(I2CTest, ReadFollowsTheDeliveredCountAndNeverMore) {
         SCOPED_TRACE(c.reported);
         MainForm->I2CClearClick();
         cwrec::ClearCalls();
-        script().outData[90] = Counting(16, 0x01);
-        script().deliveredLength[90] = c.reported;
+        script().outData[Ord::I2CRead] = Counting(16, 0x01);
+        script().deliveredLength[Ord::I2CRead] = c.reported;
         Run("I2CReadM", {"0", "16", "", "A1", "00", "01"});
         const QStringList lines = Log();
         ASSERT_GE(lines.size(), 8);
@@ -78,7 +79,7 @@ TEST_F(I2CTest, WriteHasNoDummyLineAndPassesNoDummy) {
         (QStringList{"I2C Write Memory :", "     Command : A0", "     Number of Address Bytes : 02",
                      "     Starting Address : 0x010", "     Send Data (0x002 bytes) : 12 34 ",
                      "I2C Write Memory Success", Blanks12}));
-    const cwrec::Call call = OnlyCall(91);
+    const cwrec::Call call = OnlyCall(Ord::I2CWrite);
     ASSERT_EQ(call.args.size(), 6u);
     EXPECT_EQ(call.args[0], RecordedCard);
     EXPECT_EQ(call.args[1], 0xA0u);

@@ -1,11 +1,14 @@
 // What the five memory-card pages share: their controls, the opening of every command button,
-// the failure report of every executor form, Busy around the call, and Clear.
+// the failure report of every executor form, Busy around the call, Clear, and the block and call
+// of every write of data.
 #include <QFont>
 #include <QPalette>
 
 #include "MemoryTestFixture.h"
 
 namespace {
+
+using cwrec::Ord;
 
 class MemoryPagesTest : public MemoryTest {};
 
@@ -189,25 +192,57 @@ TEST_F(MemoryPagesTest, FailureIsShownBeforeItIsLogged) {
     struct Case {
         const char* button;
         Input in;
-        int ordinal;
+        Ord ordinal;
         const char* log;
         const char* operation;
     };
     const Case cases[] = {
-        {"SLE4442ReadM", {"0", "32"}, 1, "SLE4442Respon", "SLE4432/4442 Read Main Memory"},
-        {"SLE4442ReadS", {}, 6, "SLE4442Respon", "SLE4442 Read Security Memory"},
-        {"SLE4442Verify", {"0", "", "FFFFFF"}, 8, "SLE4442Respon", "SLE4442 Verify"},
+        {"SLE4442ReadM",
+         {"0", "32"},
+         Ord::SLE4442ReadMain,
+         "SLE4442Respon",
+         "SLE4432/4442 Read Main Memory"},
+        {"SLE4442ReadS",
+         {},
+         Ord::SLE4442ReadSecurity,
+         "SLE4442Respon",
+         "SLE4442 Read Security Memory"},
+        {"SLE4442Verify",
+         {"0", "", "FFFFFF"},
+         Ord::SLE4442Verify,
+         "SLE4442Respon",
+         "SLE4442 Verify"},
         {"SLE4428ReadP",
          {"0", "16"},
-         26,
+         Ord::SLE4428ReadWithProtect,
          "SLE4428Respon",
          "SLE4418/4428 Read Main Memory With Protect Bit"},
-        {"SLE4428WriteM", {"0", "1", "AA"}, 23, "SLE4428Respon", "SLE4418/4428 Write Main Memory"},
-        {"SLE4404EraseM", {"0", "4"}, 44, "SLE4404Respon", "SLE4404 Erase Memory"},
-        {"SLE4404VerifyU", {"0", "", "1234"}, 42, "SLE4404Respon", "SLE4404 User Code Verify"},
-        {"SLE4436ReadC", {}, 71, "SLE4436Respon", "SLE4406/4436/5536 Read Counter Stages"},
-        {"SLe4436Reload", {"3"}, 74, "SLE4436Respon", "SLE4406/4436/5536 Reload"},
-        {"I2CWriteM", {"0", "1", "01", "A0", "00", "01"}, 91, "I2CRespon", "I2C Write Memory"},
+        {"SLE4428WriteM",
+         {"0", "1", "AA"},
+         Ord::SLE4428WriteMain,
+         "SLE4428Respon",
+         "SLE4418/4428 Write Main Memory"},
+        {"SLE4404EraseM", {"0", "4"}, Ord::SLE4404Erase, "SLE4404Respon", "SLE4404 Erase Memory"},
+        {"SLE4404VerifyU",
+         {"0", "", "1234"},
+         Ord::SLE4404VerifyUserCode,
+         "SLE4404Respon",
+         "SLE4404 User Code Verify"},
+        {"SLE4436ReadC",
+         {},
+         Ord::SLE4436ReadCounter,
+         "SLE4436Respon",
+         "SLE4406/4436/5536 Read Counter Stages"},
+        {"SLe4436Reload",
+         {"3"},
+         Ord::SLE4436ReloadCounter,
+         "SLE4436Respon",
+         "SLE4406/4436/5536 Reload"},
+        {"I2CWriteM",
+         {"0", "1", "01", "A0", "00", "01"},
+         Ord::I2CWrite,
+         "I2CRespon",
+         "I2C Write Memory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -270,10 +305,122 @@ TEST_F(MemoryPagesTest, BusyIsSetAroundEveryCall) {
 }
 
 TEST_F(MemoryPagesTest, FailingCodeIsPrintedInSixteenDigits) {
-    cwrec::FailNext(45, 0x0000ABCD);
+    cwrec::FailNext(Ord::SLE4404WriteMemory, 0x0000ABCD);
     Run("SLE4404WriteM", {"0", "1", "00"});
     const QStringList lines = LinesOf("SLE4404Respon");
     EXPECT_TRUE(lines.contains("SLE4404 Write Memory Fail, return code=0x000000000000ABCD"));
 }
+
+// Every write of data into a card's memory, on whichever page: its block shows the address and
+// the bytes sent, and the call gets the card, the address, the bytes and their count.
+struct WriteCase {
+    const char* button;
+    const char* log;
+    Ord ordinal;
+    Input in;
+    QStringList block;  // up to the closing line
+    uint32_t address;
+    std::vector<uint8_t> data;
+};
+
+const char* const Send0A0B0C = "     Send Data (0x003 bytes) : 0A 0B 0C ";
+const std::vector<uint8_t> Bytes0A0B0C = {0x0A, 0x0B, 0x0C};
+
+const WriteCase Writes[] = {
+    {"SLE4442WriteM",
+     "SLE4442Respon",
+     Ord::SLE4442WriteMain,
+     {"32", "3", "0A0B0C"},
+     {"SLE4432/4442 Write Main Memory :", "     Starting Address : 0x020", Send0A0B0C,
+      "SLE4432/4442 Write Main Memory Success"},
+     32,
+     Bytes0A0B0C},
+    {"SLE4442WriteP",
+     "SLE4442Respon",
+     Ord::SLE4442WriteProtect,
+     {"31", "3", "0A0B0C"},
+     {"SLE4432/4442 Write Protect Memory :", "     Starting Address : 0x01F", Send0A0B0C,
+      "SLE4432/4442 Write Protect Memory Success"},
+     31,
+     Bytes0A0B0C},
+    {"SLE4442WriteS",
+     "SLE4442Respon",
+     Ord::SLE4442WriteSecurity,
+     {"1", "3", "0A0B0C"},
+     {"SLE4442 Write Security Memory :", "     Starting Address : 0x001", Send0A0B0C,
+      "SLE4442 Write Security Memory Success"},
+     1,
+     Bytes0A0B0C},
+    {"SLE4428WriteM",
+     "SLE4428Respon",
+     Ord::SLE4428WriteMain,
+     {"16", "3", "0A0B0C"},
+     {"SLE4418/4428 Write Main Memory :", "     Starting Address : 0x010", Send0A0B0C,
+      "SLE4418/4428 Write Main Memory Success"},
+     16,
+     Bytes0A0B0C},
+    {"SLE4428WriteP",
+     "SLE4428Respon",
+     Ord::SLE4428WriteWithProtect,
+     {"16", "3", "0A0B0C"},
+     {"SLE4418/4428 Write Memory With Protect Bit:", "     Starting Address : 0x010", Send0A0B0C,
+      "SLE4418/4428 Write Memory With Protect Bit Success"},
+     16,
+     Bytes0A0B0C},
+    {"SLE4428WritePB",
+     "SLE4428Respon",
+     Ord::SLE4428WriteProtectCompare,
+     {"16", "3", "0A0B0C"},
+     {"SLE4418/4428 Write Protect Bit With Data Comparision:", "     Starting Address : 0x010",
+      Send0A0B0C, "SLE4418/4428 Write Protect Bit With Data Comparision Success"},
+     16,
+     Bytes0A0B0C},
+    {"SLE4404WriteM",
+     "SLE4404Respon",
+     Ord::SLE4404WriteMemory,
+     {"25", "2", "BEEF"},
+     {"SLE4404 Write Memory :", "     Starting Address : 0x019",
+      "     Send Data (0x002 bytes) : BE EF ", "SLE4404 Write Memory Success"},
+     25,
+     {0xBE, 0xEF}},
+    {"SLE4404WriteU",
+     "SLE4404Respon",
+     Ord::SLE4404WriteUser,
+     {"25", "2", "BEEF"},
+     {"SLE4404 Write User Memory :", "     Starting Address : 0x019",
+      "     Send Data (0x002 bytes) : BE EF ", "SLE4404 Write User Memory Success"},
+     25,
+     {0xBE, 0xEF}},
+    // Two digits for the address and the count on this page.
+    {"SLE4436WriteM",
+     "SLE4436Respon",
+     Ord::SLE4436WriteMemory,
+     {"47", "1", "7E"},
+     {"SLE4406/4436/5536 Write Memory :", "     Starting Address : 0x2F",
+      "     Send Data (0x01 bytes) : 7E ", "SLE4406/4436/5536 Write Memory Success"},
+     47,
+     {0x7E}},
+};
+
+class MemoryWrites : public MemoryTest, public ::testing::WithParamInterface<WriteCase> {};
+
+void PrintTo(const WriteCase& c, std::ostream* out) {
+    *out << c.button;
+}
+
+TEST_P(MemoryWrites, ShowTheirDataAndPassIt) {
+    const WriteCase& c = GetParam();
+    Run(c.button, c.in);
+    EXPECT_EQ(LinesOf(c.log), QStringList(c.block) << Blanks12);
+    const cwrec::Call call = OnlyCall(c.ordinal);
+    ASSERT_EQ(call.args.size(), 4u);
+    EXPECT_EQ(call.args[0], RecordedCard);
+    EXPECT_EQ(call.args[2], c.address);
+    EXPECT_EQ(call.args[3], c.data.size());
+    EXPECT_EQ(call.data, c.data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, MemoryWrites, ::testing::ValuesIn(Writes),
+                         [](const auto& instance) { return std::string(instance.param.button); });
 
 }  // namespace

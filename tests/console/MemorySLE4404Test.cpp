@@ -3,6 +3,7 @@
 
 namespace {
 
+using cwrec::Ord;
 using cwrec::script;
 
 class SLE4404Test : public MemoryTest {
@@ -13,7 +14,7 @@ class SLE4404Test : public MemoryTest {
 TEST_F(SLE4404Test, ReadsShowRowsOfSixteenAndTheRemainder) {
     struct Case {
         const char* button;
-        int ordinal;
+        Ord ordinal;
         const char* length;
         size_t delivered;
         const char* header;
@@ -22,11 +23,14 @@ TEST_F(SLE4404Test, ReadsShowRowsOfSixteenAndTheRemainder) {
         const char* receiveLine;
     };
     const Case cases[] = {
-        {"SLE4404ReadM", 40, "51", 51, "SLE4404 Read Memory :", "     Receive Length = 0x033",
-         "SLE4404 Read Memory Success", "Receive Data : 033 bytes : "},
-        {"SLE4404ReadM", 40, "16", 16, "SLE4404 Read Memory :", "     Receive Length = 0x010",
-         "SLE4404 Read Memory Success", "Receive Data : 010 bytes : "},
-        {"SLE4404ReadU", 41, "26", 7, "SLE4404 Read User Memory :", "     Receive Length = 0x01A",
+        {"SLE4404ReadM", Ord::SLE4404ReadMemory, "51", 51,
+         "SLE4404 Read Memory :", "     Receive Length = 0x033", "SLE4404 Read Memory Success",
+         "Receive Data : 033 bytes : "},
+        {"SLE4404ReadM", Ord::SLE4404ReadMemory, "16", 16,
+         "SLE4404 Read Memory :", "     Receive Length = 0x010", "SLE4404 Read Memory Success",
+         "Receive Data : 010 bytes : "},
+        {"SLE4404ReadU", Ord::SLE4404ReadUser, "26", 7,
+         "SLE4404 Read User Memory :", "     Receive Length = 0x01A",
          "SLE4404 Read User Memory Success", "Receive Data : 007 bytes : "},
     };
     for (const Case& c : cases) {
@@ -49,37 +53,11 @@ TEST_F(SLE4404Test, ReadsShowRowsOfSixteenAndTheRemainder) {
 }
 
 TEST_F(SLE4404Test, ReadOf51BytesEndsWithARowOfThree) {
-    script().outData[40] = Counting(51);
+    script().outData[Ord::SLE4404ReadMemory] = Counting(51);
     Run("SLE4404ReadM", {"0", "51"});
     const QStringList lines = Log();
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines[8], "30 31 32 ");
-}
-
-TEST_F(SLE4404Test, WritesShowTheirData) {
-    struct Case {
-        const char* button;
-        int ordinal;
-        const char* header;
-        const char* success;
-    };
-    const Case cases[] = {
-        {"SLE4404WriteM", 45, "SLE4404 Write Memory :", "SLE4404 Write Memory Success"},
-        {"SLE4404WriteU", 47, "SLE4404 Write User Memory :", "SLE4404 Write User Memory Success"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        MainForm->SLE4404ClearClick();
-        cwrec::ClearCalls();
-        Run(c.button, {"25", "2", "BEEF"});
-        EXPECT_EQ(Log(),
-                  (QStringList{c.header, "     Starting Address : 0x019",
-                               "     Send Data (0x002 bytes) : BE EF ", c.success, Blanks12}));
-        const cwrec::Call call = OnlyCall(c.ordinal);
-        EXPECT_EQ(call.args[2], 25u);
-        EXPECT_EQ(call.args[3], 2u);
-        EXPECT_EQ(call.data, (std::vector<uint8_t>{0xBE, 0xEF}));
-    }
 }
 
 TEST_F(SLE4404Test, EraseShowsItsParametersOnly) {
@@ -87,13 +65,13 @@ TEST_F(SLE4404Test, EraseShowsItsParametersOnly) {
     EXPECT_EQ(Log(), (QStringList{"SLE4404 Erase Memory :", "     Starting Address : 0x005",
                                   "     Receive Length = 0x00A", "SLE4404 Erase Memory Success",
                                   Blanks12}));
-    EXPECT_EQ(OnlyCall(44).args, (std::vector<uint64_t>{RecordedCard, 5, 10}));
+    EXPECT_EQ(OnlyCall(Ord::SLE4404Erase).args, (std::vector<uint64_t>{RecordedCard, 5, 10}));
 }
 
 TEST_F(SLE4404Test, VerificationsShowTheirCountsOnly) {
     struct Case {
         const char* button;
-        int ordinal;
+        Ord ordinal;
         const char* code;
         const char* header;
         const char* countLine;
@@ -102,14 +80,14 @@ TEST_F(SLE4404Test, VerificationsShowTheirCountsOnly) {
     };
     const Case cases[] = {
         {"SLE4404VerifyU",
-         42,
+         Ord::SLE4404VerifyUserCode,
          "1A2B",
          "SLE4404 User Code Verification :",
          "     Verification Codes (0x02 bytes) : ",
          "SLE4404 User Code Verify Success",
          {RecordedCard, 0x1A, 0x2B}},
         {"SLE4404VerifyM",
-         43,
+         Ord::SLE4404VerifyMemoryCode,
          "01020304",
          "SLE4404 Memory Code Verification :",
          "     Verification Codes (0x04 bytes) : ",

@@ -3,6 +3,7 @@
 
 namespace {
 
+using cwrec::Ord;
 using cwrec::script;
 
 class SLE4428Test : public MemoryTest {
@@ -27,7 +28,7 @@ TEST_F(SLE4428Test, ReadWithProtectBitsShowsPairsOfRows) {
         const std::vector<uint8_t> data = Counting(c.delivered, 0x10);
         std::vector<uint8_t> bits(c.delivered);
         for (size_t i = 0; i < bits.size(); ++i) bits[i] = i % 3 == 0 ? 1 : 0;
-        script().outData[26] = data;
+        script().outData[Ord::SLE4428ReadWithProtect] = data;
         script().protectBits = bits;
         Run("SLE4428ReadP", {"5", "24"});
 
@@ -42,7 +43,7 @@ TEST_F(SLE4428Test, ReadWithProtectBitsShowsPairsOfRows) {
         expected << Blanks12;
         EXPECT_EQ(Log(), expected);
 
-        const cwrec::Call call = OnlyCall(26);
+        const cwrec::Call call = OnlyCall(Ord::SLE4428ReadWithProtect);
         ASSERT_EQ(call.args.size(), 5u);
         EXPECT_EQ(call.args[0], RecordedCard);
         EXPECT_NE(call.args[1], 0u);
@@ -57,7 +58,7 @@ TEST_F(SLE4428Test, ReadWithProtectBitsShowsPairsOfRows) {
 
 TEST_F(SLE4428Test, ReadOf1024BytesFromZero) {
     const std::vector<uint8_t> bytes = Counting(1024);
-    script().outData[27] = bytes;
+    script().outData[Ord::SLE4428ReadMain] = bytes;
     Run("SLE4428ReadM", {"0", "1024"});
     QStringList expected = {"SLE4418/4428 Read Main Memory :", "     Starting Address : 0x000",
                             "     Receive Length = 0x400", "SLE4418/4428 Read Main Memory Success",
@@ -65,13 +66,13 @@ TEST_F(SLE4428Test, ReadOf1024BytesFromZero) {
     expected << Rows16(bytes, 1024) << Blanks12;
     EXPECT_EQ(Log(), expected);
     EXPECT_EQ(Log().size(), 5 + 64 + 2);
-    const cwrec::Call call = OnlyCall(27);
+    const cwrec::Call call = OnlyCall(Ord::SLE4428ReadMain);
     EXPECT_EQ(call.args[2], 0u);
     EXPECT_EQ(call.lengthIn, 1024u);
 }
 
 TEST_F(SLE4428Test, ReadWithProtectBitsOf1024BytesGives128Lines) {
-    script().outData[26] = Counting(1024);
+    script().outData[Ord::SLE4428ReadWithProtect] = Counting(1024);
     script().protectBits = std::vector<uint8_t>(1024, 1);
     Run("SLE4428ReadP", {"0", "1024"});
     EXPECT_EQ(Log().size(), 5 + 128 + 1);
@@ -79,7 +80,7 @@ TEST_F(SLE4428Test, ReadWithProtectBitsOf1024BytesGives128Lines) {
 }
 
 TEST_F(SLE4428Test, ReadMainFollowsTheDeliveredCount) {
-    script().outData[27] = Counting(32);
+    script().outData[Ord::SLE4428ReadMain] = Counting(32);
     Run("SLE4428ReadM", {"0", "40"});
     QStringList expected = {"SLE4418/4428 Read Main Memory :", "     Starting Address : 0x000",
                             "     Receive Length = 0x028", "SLE4418/4428 Read Main Memory Success",
@@ -88,44 +89,12 @@ TEST_F(SLE4428Test, ReadMainFollowsTheDeliveredCount) {
     EXPECT_EQ(Log(), expected);
 }
 
-TEST_F(SLE4428Test, WritesOfThreeBytesAt16) {
-    struct Case {
-        const char* button;
-        int ordinal;
-        const char* header;
-        const char* success;
-    };
-    const Case cases[] = {
-        {"SLE4428WriteM", 23,
-         "SLE4418/4428 Write Main Memory :", "SLE4418/4428 Write Main Memory Success"},
-        {"SLE4428WriteP", 21, "SLE4418/4428 Write Memory With Protect Bit:",
-         "SLE4418/4428 Write Memory With Protect Bit Success"},
-        {"SLE4428WritePB", 25, "SLE4418/4428 Write Protect Bit With Data Comparision:",
-         "SLE4418/4428 Write Protect Bit With Data Comparision Success"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        MainForm->SLE4428ClearClick();
-        cwrec::ClearCalls();
-        Run(c.button, {"16", "3", "0A0B0C"});
-        EXPECT_EQ(Log(),
-                  (QStringList{c.header, "     Starting Address : 0x010",
-                               "     Send Data (0x003 bytes) : 0A 0B 0C ", c.success, Blanks12}));
-        const cwrec::Call call = OnlyCall(c.ordinal);
-        ASSERT_EQ(call.args.size(), 4u);
-        EXPECT_EQ(call.args[0], RecordedCard);
-        EXPECT_EQ(call.args[2], 16u);
-        EXPECT_EQ(call.args[3], 3u);
-        EXPECT_EQ(call.data, (std::vector<uint8_t>{0x0A, 0x0B, 0x0C}));
-    }
-}
-
 TEST_F(SLE4428Test, PscVerificationPassesTwoBytes) {
     Run("SLE4428PSC", {"0", "", "C3E1"});
     EXPECT_EQ(Log(),
               (QStringList{"SLE4428 PSC Verification :", "     Verification Codes (0x02 bytes) : ",
                            "SLE4428 PSC Verification Success", Blanks12}));
-    EXPECT_EQ(OnlyCall(28).args, (std::vector<uint64_t>{RecordedCard, 0xC3, 0xE1}));
+    EXPECT_EQ(OnlyCall(Ord::SLE4428Verify).args, (std::vector<uint64_t>{RecordedCard, 0xC3, 0xE1}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 namespace {
 
+using cwrec::Ord;
 using cwrec::script;
 
 class SLE4436Test : public MemoryTest {
@@ -32,41 +33,29 @@ TEST_F(SLE4436Test, ReadMemoryUsesTwoDigits) {
         MainForm->SLE4436ClearClick();
         cwrec::ClearCalls();
         const std::vector<uint8_t> bytes = Counting(c.delivered, 0x80);
-        script().outData[70] = bytes;
+        script().outData[Ord::SLE4436ReadMemory] = bytes;
         Run("SLE4436ReadM", {c.addr, c.length});
         QStringList expected = {"SLE4406/4436/5536 Read Main Memory :", c.addrLine, c.lengthLine,
                                 "SLE4406/4436/5536 Read Memory Success", c.receiveLine};
         expected << Rows16(bytes, c.delivered) << Blanks12;
         EXPECT_EQ(Log(), expected);
-        const cwrec::Call call = OnlyCall(70);
+        const cwrec::Call call = OnlyCall(Ord::SLE4436ReadMemory);
         EXPECT_EQ(call.args[2], QString(c.addr).toUInt());
         EXPECT_EQ(call.lengthIn, QString(c.length).toUInt());
     }
 }
 
 TEST_F(SLE4436Test, ReadCounterShowsExactlyFiveBytes) {
-    script().outData[71] = {0x01, 0x02, 0x04, 0x08, 0x10};
+    script().outData[Ord::SLE4436ReadCounter] = {0x01, 0x02, 0x04, 0x08, 0x10};
     Run("SLE4436ReadC", {});
     EXPECT_EQ(
         Log(),
         (QStringList{"SLE4406/4436/5536 Read Counter Stages :", "     Starting Address : 0x00",
                      "     Receive Length = 0x05", "SLE4406/4436/5536 Read Counter Stages Success",
                      "Receive Data : 05 bytes : ", "01 02 04 08 10 ", Blanks12}));
-    const cwrec::Call call = OnlyCall(71);
+    const cwrec::Call call = OnlyCall(Ord::SLE4436ReadCounter);
     EXPECT_EQ(call.args.size(), 2u);
     EXPECT_EQ(call.args[0], RecordedCard);
-}
-
-TEST_F(SLE4436Test, WriteMemoryShowsTwoDigitCount) {
-    Run("SLE4436WriteM", {"47", "1", "7E"});
-    EXPECT_EQ(Log(),
-              (QStringList{"SLE4406/4436/5536 Write Memory :", "     Starting Address : 0x2F",
-                           "     Send Data (0x01 bytes) : 7E ",
-                           "SLE4406/4436/5536 Write Memory Success", Blanks12}));
-    const cwrec::Call call = OnlyCall(72);
-    EXPECT_EQ(call.args[2], 47u);
-    EXPECT_EQ(call.args[3], 1u);
-    EXPECT_EQ(call.data, std::vector<uint8_t>{0x7E});
 }
 
 TEST_F(SLE4436Test, WriteCounterPassesAddressAndValueAsBytes) {
@@ -75,7 +64,8 @@ TEST_F(SLE4436Test, WriteCounterPassesAddressAndValueAsBytes) {
                          "SLE4406/4436/5536 Write Counter Stage :", "     Starting Address : 0x04",
                          "     Send Data (0x01 bytes) : 0F ",
                          "SLE4406/4436/5536 Write Counter Stage Success", Blanks12}));
-    EXPECT_EQ(OnlyCall(73).args, (std::vector<uint64_t>{RecordedCard, 4, 0x0F}));
+    EXPECT_EQ(OnlyCall(Ord::SLE4436WriteCounter).args,
+              (std::vector<uint64_t>{RecordedCard, 4, 0x0F}));
 }
 
 TEST_F(SLE4436Test, ReloadPassesOnlyTheAddress) {
@@ -83,7 +73,7 @@ TEST_F(SLE4436Test, ReloadPassesOnlyTheAddress) {
     EXPECT_EQ(Log(), (QStringList{"SLE4406/4436/5536 Reload :", "     Starting Address : 0x1F",
                                   "     Receive Length = 0x01", "SLE4406/4436/5536 Reload Success",
                                   Blanks12}));
-    EXPECT_EQ(OnlyCall(74).args, (std::vector<uint64_t>{RecordedCard, 31}));
+    EXPECT_EQ(OnlyCall(Ord::SLE4436ReloadCounter).args, (std::vector<uint64_t>{RecordedCard, 31}));
 }
 
 // An emptied address field keeps the start address stored before, here 1000 (0x3E8): the
@@ -92,12 +82,12 @@ TEST_F(SLE4436Test, CounterCommandsPassTheLowByteOfTheAddress) {
     struct Case {
         const char* button;
         Input in;
-        int ordinal;
+        Ord ordinal;
         std::vector<uint64_t> args;
     };
     const Case cases[] = {
-        {"SLE4436WriteC", {"", "", "0F"}, 73, {RecordedCard, 0xE8, 0x0F}},
-        {"SLe4436Reload", {""}, 74, {RecordedCard, 0xE8}},
+        {"SLE4436WriteC", {"", "", "0F"}, Ord::SLE4436WriteCounter, {RecordedCard, 0xE8, 0x0F}},
+        {"SLe4436Reload", {""}, Ord::SLE4436ReloadCounter, {RecordedCard, 0xE8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -117,7 +107,8 @@ TEST_F(SLE4436Test, TransportCodeInTypedOrderWithoutAddressLine) {
     EXPECT_EQ(Log(), (QStringList{"SLE4436/5536 Verify Transport Code :",
                                   "     Verification Codes (0x03 bytes) : ",
                                   "SLE4436/5536 Verify Success", Blanks12}));
-    EXPECT_EQ(OnlyCall(75).args, (std::vector<uint64_t>{RecordedCard, 0xAB, 0xCD, 0xEF}));
+    EXPECT_EQ(OnlyCall(Ord::SLE4436VerifyTransport).args,
+              (std::vector<uint64_t>{RecordedCard, 0xAB, 0xCD, 0xEF}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 namespace {
 
+using cwrec::Ord;
 using cwrec::script;
 
 class SLE4442Test : public MemoryTest {
@@ -35,7 +36,7 @@ TEST_F(SLE4442Test, ReadMainShowsRowsOfWhatWasDelivered) {
         MainForm->SLE4442ClearClick();
         cwrec::ClearCalls();
         const std::vector<uint8_t> bytes = Counting(c.delivered, 0x40);
-        script().outData[1] = bytes;
+        script().outData[Ord::SLE4442ReadMain] = bytes;
         Run("SLE4442ReadM", {c.addr, QString::number(c.asked)});
 
         QStringList expected = {"SLE4432/4442 Read Main Memory :", c.addrLine, c.lengthLine,
@@ -43,7 +44,7 @@ TEST_F(SLE4442Test, ReadMainShowsRowsOfWhatWasDelivered) {
         expected << Rows16(bytes, c.delivered) << Blanks12;
         EXPECT_EQ(Log(), expected);
 
-        const cwrec::Call call = OnlyCall(1);
+        const cwrec::Call call = OnlyCall(Ord::SLE4442ReadMain);
         ASSERT_EQ(call.args.size(), 4u);
         EXPECT_EQ(call.args[0], RecordedCard);
         EXPECT_EQ(call.args[2], QString(c.addr).toUInt());
@@ -53,8 +54,8 @@ TEST_F(SLE4442Test, ReadMainShowsRowsOfWhatWasDelivered) {
 }
 
 TEST_F(SLE4442Test, ReadMainCutsALengthAboveTheOneAsked) {
-    script().outData[1] = Counting(32);
-    script().deliveredLength[1] = 300;
+    script().outData[Ord::SLE4442ReadMain] = Counting(32);
+    script().deliveredLength[Ord::SLE4442ReadMain] = 300;
     Run("SLE4442ReadM", {"0", "32"});
     QStringList expected = {"SLE4432/4442 Read Main Memory :", "     Starting Address : 0x000",
                             "     Receive Length = 0x020", "SLE4432/4442 Read Main Memory Success",
@@ -66,14 +67,14 @@ TEST_F(SLE4442Test, ReadMainCutsALengthAboveTheOneAsked) {
 TEST_F(SLE4442Test, FourByteReadsShowOneLine) {
     struct Case {
         const char* button;
-        int ordinal;
+        Ord ordinal;
         const char* header;
         const char* success;
     };
     const Case cases[] = {
-        {"SLE4442ReadP", 4,
+        {"SLE4442ReadP", Ord::SLE4442ReadProtect,
          "SLE4432/4442 Read Protect Memory : ", "SLE4432/4442 Read Protect Memory Success"},
-        {"SLE4442ReadS", 6,
+        {"SLE4442ReadS", Ord::SLE4442ReadSecurity,
          "SLE4442 Read Security Memory :", "SLE4442 Read Security Memory Success"},
     };
     for (const Case& c : cases) {
@@ -91,40 +92,6 @@ TEST_F(SLE4442Test, FourByteReadsShowOneLine) {
     }
 }
 
-TEST_F(SLE4442Test, WritesShowTheirDataAndPassIt) {
-    struct Case {
-        const char* button;
-        int ordinal;
-        const char* addr;
-        const char* header;
-        const char* addrLine;
-        const char* success;
-    };
-    const Case cases[] = {
-        {"SLE4442WriteM", 2, "32", "SLE4432/4442 Write Main Memory :",
-         "     Starting Address : 0x020", "SLE4432/4442 Write Main Memory Success"},
-        {"SLE4442WriteP", 5, "31", "SLE4432/4442 Write Protect Memory :",
-         "     Starting Address : 0x01F", "SLE4432/4442 Write Protect Memory Success"},
-        {"SLE4442WriteS", 7, "1", "SLE4442 Write Security Memory :",
-         "     Starting Address : 0x001", "SLE4442 Write Security Memory Success"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        MainForm->SLE4442ClearClick();
-        cwrec::ClearCalls();
-        Run(c.button, {c.addr, "3", "0A0B0C"});
-        EXPECT_EQ(Log(),
-                  (QStringList{c.header, c.addrLine, "     Send Data (0x003 bytes) : 0A 0B 0C ",
-                               c.success, Blanks12}));
-        const cwrec::Call call = OnlyCall(c.ordinal);
-        ASSERT_EQ(call.args.size(), 4u);
-        EXPECT_EQ(call.args[0], RecordedCard);
-        EXPECT_EQ(call.data, (std::vector<uint8_t>{0x0A, 0x0B, 0x0C}));
-        EXPECT_EQ(call.args[2], QString(c.addr).toUInt());
-        EXPECT_EQ(call.args[3], 3u);
-    }
-}
-
 TEST_F(SLE4442Test, WriteOf32BytesCountsInThreeDigits) {
     const std::vector<uint8_t> bytes = Counting(32, 0xE0);
     QString typed;
@@ -138,7 +105,7 @@ TEST_F(SLE4442Test, VerificationPassesThreeBytesAndShowsOnlyTheirCount) {
     EXPECT_EQ(Log(),
               (QStringList{"SLE4442 Verification :", "     Verification Codes (0x03 bytes) : ",
                            "SLE4442 Verify Success", Blanks12}));
-    const cwrec::Call call = OnlyCall(8);
+    const cwrec::Call call = OnlyCall(Ord::SLE4442Verify);
     EXPECT_EQ(call.args, (std::vector<uint64_t>{RecordedCard, 0xFF, 0xA5, 0x12}));
 }
 

@@ -20,10 +20,10 @@ class MemoryTest : public ConsoleTest {
     static void Open(const char* button) { OpenMemoryDialog(button); }
     static void Run(const char* button, const Input& in) { RunAsUser(button, in); }
 
-    static cwrec::Call OnlyCall(int ordinal) {
+    static cwrec::Call OnlyCall(cwrec::Ord ordinal) {
         const auto calls = cwrec::Calls();
         EXPECT_EQ(calls.size(), 1u);
-        EXPECT_EQ(cwrec::Ordinals(), std::vector<int>{ordinal});
+        EXPECT_EQ(cwrec::Ordinals(), std::vector<cwrec::Ord>{ordinal});
         return calls.empty() ? cwrec::Call{} : calls.back();
     }
 };

@@ -18,6 +18,7 @@
 
 namespace {
 
+using cwrec::Ord;
 using cwrec::script;
 
 // Every bitmap button shows the style's standard picture for its role, whichever window or
@@ -172,11 +173,14 @@ TEST_F(ConsoleTest, FrameHasItsButtonsPagesMenuAndTimers) {
     EXPECT_EQ(MainForm->Protocol->Caption(), "");
 }
 
+// Which listing call of start-up fails.
+enum class Failing { None, EstablishContext, FirstListReaders, SecondListReaders };
+
 // Start-up by what the listing gives.
 struct StartCase {
     const char* name;
     std::vector<std::string> readers;
-    int failingCall;  // 0 none, 110, 114 (first), 1142 (second 114)
+    Failing failing;
     const char* box;
     bool autoConnect;
     bool timer;
@@ -194,11 +198,13 @@ void PrintTo(const StartCase& c, std::ostream* os) {
 TEST_P(StartUp, BranchesOnTheListedReaders) {
     const StartCase& c = GetParam();
     cwrec::SetReaders(c.readers);
-    if (c.failingCall == 110) cwrec::FailNext(110, CW_E_NO_SERVICE);
-    if (c.failingCall == 114) cwrec::FailNext(114, CW_E_NO_READERS_AVAILABLE);
-    if (c.failingCall == 1142) {
-        cwrec::FailNext(114, 0);
-        cwrec::FailNext(114, CW_E_INSUFFICIENT_BUFFER);
+    if (c.failing == Failing::EstablishContext)
+        cwrec::FailNext(Ord::EstablishContext, CW_E_NO_SERVICE);
+    if (c.failing == Failing::FirstListReaders)
+        cwrec::FailNext(Ord::ListReaders, CW_E_NO_READERS_AVAILABLE);
+    if (c.failing == Failing::SecondListReaders) {
+        cwrec::FailNext(Ord::ListReaders, 0);
+        cwrec::FailNext(Ord::ListReaders, CW_E_INSUFFICIENT_BUFFER);
     }
     Start();
 
@@ -220,59 +226,61 @@ TEST_P(StartUp, BranchesOnTheListedReaders) {
 
 INSTANTIATE_TEST_SUITE_P(
     Readers, StartUp,
-    ::testing::Values(StartCase{"one",
-                                {"ZORVANE QV480ZN 0"},
-                                0,
-                                nullptr,
-                                true,
-                                true,
-                                "Reader Name: ZORVANE QV480ZN 0",
-                                false,
-                                1},
-                      StartCase{"two",
-                                {"ZORVANE QV480ZN 0", "VANTU 340 1"},
-                                0,
-                                nullptr,
-                                true,
-                                false,
-                                "Reader Name:",
-                                true,
-                                2},
-                      StartCase{"none", {}, 0, nullptr, false, false, "Reader Name:", false, 0},
-                      StartCase{"contextFails",
-                                {"R 0"},
-                                110,
-                                "Establish Context Fail!",
-                                false,
-                                false,
-                                "Reader Name:",
-                                false,
-                                0},
-                      StartCase{"sizeFails",
-                                {"R 0"},
-                                114,
-                                "SCardListReaders Fail!",
-                                false,
-                                false,
-                                "Reader Name:",
-                                false,
-                                0},
-                      StartCase{"listFails",
-                                {"R 0"},
-                                1142,
-                                "SCardListReaders Fail!",
-                                false,
-                                false,
-                                "Reader Name:",
-                                false,
-                                0}),
+    ::testing::Values(
+        StartCase{"one",
+                  {"ZORVANE QV480ZN 0"},
+                  Failing::None,
+                  nullptr,
+                  true,
+                  true,
+                  "Reader Name: ZORVANE QV480ZN 0",
+                  false,
+                  1},
+        StartCase{"two",
+                  {"ZORVANE QV480ZN 0", "VANTU 340 1"},
+                  Failing::None,
+                  nullptr,
+                  true,
+                  false,
+                  "Reader Name:",
+                  true,
+                  2},
+        StartCase{"none", {}, Failing::None, nullptr, false, false, "Reader Name:", false, 0},
+        StartCase{"contextFails",
+                  {"R 0"},
+                  Failing::EstablishContext,
+                  "Establish Context Fail!",
+                  false,
+                  false,
+                  "Reader Name:",
+                  false,
+                  0},
+        StartCase{"sizeFails",
+                  {"R 0"},
+                  Failing::FirstListReaders,
+                  "SCardListReaders Fail!",
+                  false,
+                  false,
+                  "Reader Name:",
+                  false,
+                  0},
+        StartCase{"listFails",
+                  {"R 0"},
+                  Failing::SecondListReaders,
+                  "SCardListReaders Fail!",
+                  false,
+                  false,
+                  "Reader Name:",
+                  false,
+                  0}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ConsoleTest, StartUpMakesTheListingCallsInOrder) {
     cwrec::SetReaders({"A 0", "B 1"});
     Start();
     const auto& calls = cwrec::Calls();
-    ASSERT_EQ(cwrec::Ordinals(), (std::vector<int>{110, 114, 114}));
+    ASSERT_EQ(cwrec::Ordinals(),
+              (std::vector<Ord>{Ord::EstablishContext, Ord::ListReaders, Ord::ListReaders}));
     EXPECT_EQ(calls[0].args,
               (std::vector<uint64_t>{0, 0, 0, uint64_t(uintptr_t(&MainForm->ContextHandle))}));
     EXPECT_EQ(calls[1].args[0], script().context);
@@ -314,7 +322,7 @@ TEST_F(ConsoleTest, RefusedNameBlockStopsInitialisation) {
     SetZeroAllocator([](size_t) -> void* { return nullptr; });
     Start();
     EXPECT_EQ(boxes.Texts(), QStringList{"Not Enough Memory For The Reader List!"});
-    EXPECT_EQ(cwrec::Ordinals(), (std::vector<int>{110, 114}));
+    EXPECT_EQ(cwrec::Ordinals(), (std::vector<Ord>{Ord::EstablishContext, Ord::ListReaders}));
     EXPECT_EQ(MainForm->ReaderCount, 0u);
     EXPECT_FALSE(MainForm->AutoConnect->Checked());
     EXPECT_FALSE(MainForm->ConnectTimer->Enabled());
@@ -514,7 +522,7 @@ TEST_F(ConsoleTest, SelectDialogKeysActOnTheFocusedControl) {
         EXPECT_EQ(MainForm->LblReaderName->Caption(),
                   c.chosen ? "Reader Name: B 1" : "Reader Name:");
         EXPECT_EQ(MainForm->ConnectTimer->Enabled(), c.chosen);
-        EXPECT_TRUE(cwrec::CallsOf(144).empty());
+        EXPECT_TRUE(cwrec::CallsOf(Ord::Connect).empty());
     }
 }
 
@@ -666,7 +674,7 @@ TEST_F(ConsoleTest, ExitDisconnectsAConnectedCardWithoutReleasing) {
     cwrec::ClearCalls();
     MainForm->ExitButton->click();
     EXPECT_EQ(Lines(), (QStringList{"Disconnect Card Success", ""}));
-    EXPECT_EQ(cwrec::Ordinals(), std::vector<int>{147});
+    EXPECT_EQ(cwrec::Ordinals(), std::vector<Ord>{Ord::Disconnect});
     EXPECT_TRUE(Application->Terminated());
 }
 
@@ -674,7 +682,7 @@ TEST_F(ConsoleTest, ExitItemWritesTheDisconnectFailure) {
     StartWithOneReader();
     ConnectByTick();
     Log()->Clear();
-    cwrec::FailNext(147, CW_E_INVALID_HANDLE);
+    cwrec::FailNext(Ord::Disconnect, CW_E_INVALID_HANDLE);
     MainForm->ExitItem->Click();
     EXPECT_EQ(Lines(), (QStringList{"Disconnect Card Fail, return code=0x0000000080100003", ""}));
 }
@@ -686,15 +694,15 @@ TEST_F(ConsoleTest, CloseDisconnectsAndReleasesTheContext) {
     Log()->Clear();
     MainForm->close();  // the close box
     EXPECT_FALSE(MainForm->Visible());
-    EXPECT_EQ(cwrec::Ordinals(), (std::vector<int>{147, 111}));
+    EXPECT_EQ(cwrec::Ordinals(), (std::vector<Ord>{Ord::Disconnect, Ord::ReleaseContext}));
     EXPECT_EQ(cwrec::Calls()[1].args, std::vector<uint64_t>{script().context});
     EXPECT_EQ(Lines(), (QStringList{"Disconnect Card Success", ""}));
 
     // Not connected: only the release, and its failure is not looked at.
     cwrec::ClearCalls();
-    cwrec::FailNext(111, CW_E_INVALID_HANDLE);
+    cwrec::FailNext(Ord::ReleaseContext, CW_E_INVALID_HANDLE);
     MainForm->FormClose();
-    EXPECT_EQ(cwrec::Ordinals(), std::vector<int>{111});
+    EXPECT_EQ(cwrec::Ordinals(), std::vector<Ord>{Ord::ReleaseContext});
     EXPECT_TRUE(boxes.boxes.empty());
 }
 

@@ -2,6 +2,7 @@
 // presenter, with the text, no caption and an OK button.
 #include <gtest/gtest.h>
 
+#include "RecordingPresenter.h"
 #include "ShowBox.h"
 #include "vcl.h"
 

@@ -6,6 +6,7 @@
 
 namespace {
 
+using cwrec::Ord;
 using cwrec::script;
 
 uint64_t Address(const void* pointer) {
@@ -22,7 +23,7 @@ TEST_F(ConsoleTest, TickMakesTheStatusAndConnectCallsForTheSelectedReader) {
     cwrec::SetCardIn(true);
     MainForm->ConnectTimerTimer();
 
-    const auto status = cwrec::CallsOf(141);
+    const auto status = cwrec::CallsOf(Ord::GetStatusChange);
     ASSERT_EQ(status.size(), 2u);  // the tick's poll and the connect's
     for (const auto& call : status) {
         EXPECT_EQ(call.args, (std::vector<uint64_t>{script().context, 0xFFFFFFFFu,
@@ -31,7 +32,7 @@ TEST_F(ConsoleTest, TickMakesTheStatusAndConnectCallsForTheSelectedReader) {
         EXPECT_EQ(call.states[0].dwCurrentState, 0u);
         EXPECT_EQ(call.stateReaders[0], "VANTU 340 1");
     }
-    const auto connect = cwrec::CallsOf(144);
+    const auto connect = cwrec::CallsOf(Ord::Connect);
     ASSERT_EQ(connect.size(), 1u);
     EXPECT_EQ(connect[0].args,
               (std::vector<uint64_t>{script().context, Address(MainForm->ReaderStates[1].szReader),
@@ -46,7 +47,7 @@ TEST_F(ConsoleTest, TickMakesTheStatusAndConnectCallsForTheSelectedReader) {
 
     cwrec::ClearCalls();
     MainForm->DisconnectButtonClick();
-    ASSERT_EQ(cwrec::Ordinals(), std::vector<int>{147});
+    ASSERT_EQ(cwrec::Ordinals(), std::vector<Ord>{Ord::Disconnect});
     EXPECT_EQ(cwrec::Calls()[0].args, (std::vector<uint64_t>{script().cardHandle, 3}));
 }
 
@@ -79,7 +80,7 @@ TEST_P(TrackingTick, MovesBetweenTheTrackingStates) {
     MainForm->ConnectBtn->setEnabled(false);
     MainForm->ConnectRetries = c.retries;
     cwrec::SetCardIn(c.cardIn);
-    cwrec::SetResult(144, c.connectResult);
+    cwrec::SetResult(Ord::Connect, c.connectResult);
     MainForm->ConnectTimerTimer();
 
     EXPECT_EQ(MainForm->ConnectRetries, c.wantRetries);
@@ -93,8 +94,8 @@ TEST_P(TrackingTick, MovesBetweenTheTrackingStates) {
         EXPECT_EQ(!CardStatusDlg->ImgEjectCard->isHidden(), c.window == 2);
     }
     EXPECT_EQ(Lines(), c.lines);
-    EXPECT_EQ(int(cwrec::CallsOf(144).size()), c.connectCalls);
-    EXPECT_TRUE(cwrec::CallsOf(147).empty());
+    EXPECT_EQ(int(cwrec::CallsOf(Ord::Connect).size()), c.connectCalls);
+    EXPECT_TRUE(cwrec::CallsOf(Ord::Disconnect).empty());
     EXPECT_EQ(MainForm->ConnectBtn->isEnabled(), c.connectBtnEnabled);
 }
 
@@ -147,28 +148,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConsoleTest, ThreeConnectFailsAndNoMoreUntilTheCardIsOut) {
     StartWithOneReader();
     cwrec::SetCardIn(true);
-    cwrec::SetResult(144, CW_E_PROTO_MISMATCH);
+    cwrec::SetResult(Ord::Connect, CW_E_PROTO_MISMATCH);
     for (int i = 0; i < 6; ++i) MainForm->ConnectTimerTimer();
     EXPECT_EQ(Lines(), (QStringList{"Connect Fail", "Connect Fail", "Connect Fail"}));
-    EXPECT_EQ(cwrec::CallsOf(144).size(), 3u);
+    EXPECT_EQ(cwrec::CallsOf(Ord::Connect).size(), 3u);
     EXPECT_EQ(MainForm->ConnectRetries, 3);
 
     // Connect pressed: no attempt, but the failure is written with its empty line.
     Log()->Clear();
     MainForm->ConnectBtnClick();
     EXPECT_EQ(Lines(), (QStringList{"Connect Fail", ""}));
-    EXPECT_EQ(cwrec::CallsOf(144).size(), 3u);
+    EXPECT_EQ(cwrec::CallsOf(Ord::Connect).size(), 3u);
 
     // Out and in again: tracking tries once more, and connects.
     cwrec::SetCardIn(false);
     MainForm->ConnectTimerTimer();
     EXPECT_EQ(MainForm->ConnectRetries, 0);
-    cwrec::SetResult(144, 0);
+    cwrec::SetResult(Ord::Connect, 0);
     cwrec::SetCardIn(true);
     Log()->Clear();
     MainForm->ConnectTimerTimer();
     EXPECT_EQ(Lines(), connected);
-    EXPECT_EQ(cwrec::CallsOf(144).size(), 4u);
+    EXPECT_EQ(cwrec::CallsOf(Ord::Connect).size(), 4u);
 }
 
 TEST_F(ConsoleTest, CardRemovedWhileConnectedIsNotDisconnected) {
@@ -179,7 +180,7 @@ TEST_F(ConsoleTest, CardRemovedWhileConnectedIsNotDisconnected) {
     cwrec::SetCardIn(false);
     MainForm->ConnectTimerTimer();
     EXPECT_EQ(MainForm->CardConnected, 0);
-    EXPECT_TRUE(cwrec::CallsOf(147).empty());
+    EXPECT_TRUE(cwrec::CallsOf(Ord::Disconnect).empty());
     EXPECT_EQ(MainForm->CardHandles[0], script().cardHandle);
     EXPECT_TRUE(CardStatusDlg->Visible());
     EXPECT_FALSE(CardStatusDlg->ImgInsertCard->isHidden());
@@ -188,7 +189,7 @@ TEST_F(ConsoleTest, CardRemovedWhileConnectedIsNotDisconnected) {
     EXPECT_TRUE(MainForm->DisconnectButton->isEnabled());
 
     MainForm->DisconnectButtonClick();
-    EXPECT_TRUE(cwrec::CallsOf(147).empty());
+    EXPECT_TRUE(cwrec::CallsOf(Ord::Disconnect).empty());
     EXPECT_TRUE(Lines().isEmpty());
 
     cwrec::SetCardIn(true);
@@ -216,7 +217,7 @@ TEST_F(ConsoleTest, DisconnectWithTheCardLeftInAsksForItsRemoval) {
     // With Auto Connect ticked, Connect waits for the reader to be found empty.
     cwrec::ClearCalls();
     MainForm->ConnectBtnClick();
-    EXPECT_TRUE(cwrec::CallsOf(144).empty());
+    EXPECT_TRUE(cwrec::CallsOf(Ord::Connect).empty());
     EXPECT_EQ(MainForm->CardConnected, 0);
 
     cwrec::SetCardIn(false);
@@ -247,7 +248,7 @@ TEST_F(ConsoleTest, FailedDisconnectKeepsTheCardConnected) {
     StartWithOneReader();
     ConnectByTick();
     Log()->Clear();
-    cwrec::FailNext(147, CW_E_INVALID_HANDLE);
+    cwrec::FailNext(Ord::Disconnect, CW_E_INVALID_HANDLE);
     MainForm->DisconnectButtonClick();
     EXPECT_EQ(Lines(), (QStringList{"Disconnect Card Fail, return code=0x0000000080100003", ""}));
     EXPECT_EQ(MainForm->CardConnected, 1);
@@ -260,7 +261,7 @@ TEST_F(ConsoleTest, FailedStatusCallLeavesTheFlags) {
     StartWithOneReader();
     ConnectByTick();
     cwrec::SetCardIn(false);
-    cwrec::SetResult(141, CW_E_TIMEOUT);
+    cwrec::SetResult(Ord::GetStatusChange, CW_E_TIMEOUT);
     MainForm->ConnectTimerTimer();
     EXPECT_EQ(MainForm->CardConnected, 1);
     EXPECT_EQ(MainForm->CardPresent, 1);
@@ -334,22 +335,22 @@ TEST_F(ConsoleTest, ChoosingAnotherReaderKeepsTheFlags) {
     SelectDlg->OKButtonClick();
     cwrec::ClearCalls();
     MainForm->ConnectTimerTimer();
-    EXPECT_TRUE(cwrec::CallsOf(144).empty());
-    EXPECT_TRUE(cwrec::CallsOf(147).empty());
+    EXPECT_TRUE(cwrec::CallsOf(Ord::Connect).empty());
+    EXPECT_TRUE(cwrec::CallsOf(Ord::Disconnect).empty());
 
     // Empty: the next tick clears the flag, the first card is not disconnected.
     script().eventStateOf["B 1"] = CW_STATE_EMPTY;
     MainForm->ConnectTimerTimer();
     EXPECT_EQ(MainForm->CardConnected, 0);
-    EXPECT_TRUE(cwrec::CallsOf(147).empty());
+    EXPECT_TRUE(cwrec::CallsOf(Ord::Disconnect).empty());
 }
 
 TEST_F(ConsoleTest, GetInfoShowsTheReaderTypeOrTheFailure) {
     StartWithOneReader();
-    cwrec::FailNext(102, CW_E_INVALID_HANDLE);
+    cwrec::FailNext(Ord::GetReaderType, CW_E_INVALID_HANDLE);
     MainForm->GetRdrType->click();
-    ASSERT_EQ(cwrec::CallsOf(102).size(), 1u);
-    const auto first = cwrec::CallsOf(102)[0];
+    ASSERT_EQ(cwrec::CallsOf(Ord::GetReaderType).size(), 1u);
+    const auto first = cwrec::CallsOf(Ord::GetReaderType)[0];
     EXPECT_EQ(first.args, (std::vector<uint64_t>{0, Address(MainForm->ReaderType),
                                                  Address(&MainForm->ReaderTypeLength)}));
     EXPECT_EQ(first.lengthIn, 16u);
@@ -359,13 +360,13 @@ TEST_F(ConsoleTest, GetInfoShowsTheReaderTypeOrTheFailure) {
     ConnectByTick();
     script().readerType = "QV480ZN";
     MainForm->GetRdrTypeClick();
-    EXPECT_EQ(cwrec::CallsOf(102).back().args[0], script().cardHandle);
+    EXPECT_EQ(cwrec::CallsOf(Ord::GetReaderType).back().args[0], script().cardHandle);
     EXPECT_EQ(boxes.Texts(), QStringList{"Reader Type : QV480ZN"});
 
     // Sixteen bytes and no terminator from the library; a claimed length past the buffer.
     boxes.Clear();
     script().readerType = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    script().deliveredLength[102] = 200;
+    script().deliveredLength[Ord::GetReaderType] = 200;
     MainForm->GetRdrTypeClick();
     EXPECT_EQ(boxes.Texts(), QStringList{"Reader Type : ABCDEFGHIJKLMNOP"});
     EXPECT_EQ(MainForm->ReaderType[16], 0);

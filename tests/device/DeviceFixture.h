@@ -11,6 +11,7 @@
 
 #include "CDevice.h"
 #include "ScriptedDriver.h"
+#include "Stdout.h"
 #include "win32driver.h"
 
 namespace devicetest {
@@ -29,12 +30,8 @@ inline std::string Lines(std::initializer_list<const char*> lines) {
     return text;
 }
 
-template <typename F>
-std::string Captured(F&& action) {
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
-}
+using testsupport::Captured;
+using testsupport::Quietly;
 
 class DeviceTest : public ::testing::Test {
   protected:

@@ -13,6 +13,8 @@
 
 namespace {
 
+using cwrec::Ord;
+
 int DigitOf(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -75,10 +77,10 @@ void CheckParse(const std::array<QByteArray, 7>& texts, apdu::Overlong overlong,
 // The CPU card page's exchange: the log block must tell the outcome the library gave.
 void CheckExchange(FuzzInput& in) {
     const uint32_t code = in.Bool() ? 0 : in.U32();
-    cwrec::script().nextResults[153] = {code};
+    cwrec::script().nextResults[Ord::Transmit] = {code};
     cwrec::script().response = in.Bytes(1100);
     cwrec::script().deliveredLength.clear();
-    if (in.Bool()) cwrec::script().deliveredLength[153] = in.Bool() ? in.U16() : in.U32();
+    if (in.Bool()) cwrec::script().deliveredLength[Ord::Transmit] = in.Bool() ? in.U16() : in.U32();
     MainForm->ScardRespon->Clear();
     consolefuzz::Boxes().Clear();
     uint8_t command[apdu::CommandCapacity];

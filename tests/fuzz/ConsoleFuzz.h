@@ -13,6 +13,7 @@
 #include "CardStatusForm.h"
 #include "CardwireRecorder.h"
 #include "DataForm.h"
+#include "RecordingPresenter.h"
 #include "SelectForm.h"
 #include "ZorForm.h"
 #include "vcl.h"

@@ -11,10 +11,42 @@
 
 namespace {
 
+using cwrec::Ord;
+
 // The memory-card functions that hand data back.
-constexpr int ReadOrdinals[] = {1, 4, 6, 26, 27, 40, 41, 70, 71, 90};
-constexpr int AllOrdinals[] = {1,  2,  4,  5,  6,  7,  8,  21, 23, 25, 26, 27, 28, 40,
-                               41, 42, 43, 44, 45, 47, 70, 71, 72, 73, 74, 75, 90, 91};
+constexpr Ord ReadOrdinals[] = {Ord::SLE4442ReadMain,     Ord::SLE4442ReadProtect,
+                                Ord::SLE4442ReadSecurity, Ord::SLE4428ReadWithProtect,
+                                Ord::SLE4428ReadMain,     Ord::SLE4404ReadMemory,
+                                Ord::SLE4404ReadUser,     Ord::SLE4436ReadMemory,
+                                Ord::SLE4436ReadCounter,  Ord::I2CRead};
+constexpr Ord AllOrdinals[] = {Ord::SLE4442ReadMain,
+                               Ord::SLE4442WriteMain,
+                               Ord::SLE4442ReadProtect,
+                               Ord::SLE4442WriteProtect,
+                               Ord::SLE4442ReadSecurity,
+                               Ord::SLE4442WriteSecurity,
+                               Ord::SLE4442Verify,
+                               Ord::SLE4428WriteWithProtect,
+                               Ord::SLE4428WriteMain,
+                               Ord::SLE4428WriteProtectCompare,
+                               Ord::SLE4428ReadWithProtect,
+                               Ord::SLE4428ReadMain,
+                               Ord::SLE4428Verify,
+                               Ord::SLE4404ReadMemory,
+                               Ord::SLE4404ReadUser,
+                               Ord::SLE4404VerifyUserCode,
+                               Ord::SLE4404VerifyMemoryCode,
+                               Ord::SLE4404Erase,
+                               Ord::SLE4404WriteMemory,
+                               Ord::SLE4404WriteUser,
+                               Ord::SLE4436ReadMemory,
+                               Ord::SLE4436ReadCounter,
+                               Ord::SLE4436WriteMemory,
+                               Ord::SLE4436WriteCounter,
+                               Ord::SLE4436ReloadCounter,
+                               Ord::SLE4436VerifyTransport,
+                               Ord::I2CRead,
+                               Ord::I2CWrite};
 
 // What the user can put into a field: its maximum length holds back what is typed or pasted.
 void Type(TMaskEdit* edit, FuzzInput& in) {
@@ -31,8 +63,8 @@ void ScriptLibrary(FuzzInput& in) {
     const uint32_t delivered = in.Bool() ? in.U16() : in.U32();
     script.deliveredLength.clear();
     script.protectBits = in.Bytes(1100);
-    for (int ordinal : AllOrdinals) script.result[ordinal] = code;
-    for (int ordinal : ReadOrdinals) {
+    for (Ord ordinal : AllOrdinals) script.result[ordinal] = code;
+    for (Ord ordinal : ReadOrdinals) {
         script.outData[ordinal] = bytes;
         if (lie) script.deliveredLength[ordinal] = delivered;
     }

@@ -11,18 +11,15 @@
 
 #include "FuzzDriver.h"
 #include "FuzzInput.h"
+#include "LifelongDriver.h"
+#include "Stdout.h"
 #include "vantumsr.h"
 #include "win32driver.h"
 
 namespace {
 
 FuzzDriver& Driver() {
-    static FuzzDriver* driver = [] {
-        auto* d = new FuzzDriver;  // registered for the process's life
-        win32::RegisterDriver("\\\\.\\VANTUMSR", d);
-        return d;
-    }();
-    return *driver;
+    return testsupport::LifelongDriver<FuzzDriver>("\\\\.\\VANTUMSR");
 }
 
 bool OneOf(uint32_t code, std::initializer_list<uint32_t> codes) {
@@ -50,7 +47,7 @@ void Settle(MSRHANDLE handle);
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The library traces every call to standard output.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) return 0;
+    static testsupport::QuietStdout quiet;
     return 0;
 }
 

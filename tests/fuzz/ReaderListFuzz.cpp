@@ -12,6 +12,8 @@
 
 namespace {
 
+using cwrec::Ord;
+
 constexpr size_t kHeapLimit = 1 << 20;
 size_t lastAllocation = 0;
 
@@ -31,13 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t extra = in.U32();
     script.eventState = in.U32();
     script.activeProtocol = in.U32();
-    script.nextResults[141] = {in.Bool() ? 0 : in.U32(), in.Bool() ? 0 : in.U32()};
-    script.nextResults[144] = {in.Bool() ? 0 : in.U32()};
-    script.nextResults[102] = {in.Bool() ? 0 : in.U32()};
+    script.nextResults[Ord::GetStatusChange] = {in.Bool() ? 0 : in.U32(), in.Bool() ? 0 : in.U32()};
+    script.nextResults[Ord::Connect] = {in.Bool() ? 0 : in.U32()};
+    script.nextResults[Ord::GetReaderType] = {in.Bool() ? 0 : in.U32()};
     const std::vector<uint8_t> type = in.Bytes(64);
     script.readerType.assign(type.begin(), type.end());
     script.deliveredLength.clear();
-    if (in.Bool()) script.deliveredLength[102] = in.U32();
+    if (in.Bool()) script.deliveredLength[Ord::GetReaderType] = in.U32();
     script.rawList = true;
     const std::vector<uint8_t> list = in.Rest();
     script.listBytes.assign(list.begin(), list.end());

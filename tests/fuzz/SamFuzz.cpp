@@ -9,18 +9,14 @@
 
 #include "FuzzDriver.h"
 #include "FuzzInput.h"
+#include "LifelongDriver.h"
 #include "qvsamapi.h"
 #include "win32driver.h"
 
 namespace {
 
 FuzzDriver& Driver() {
-    static FuzzDriver* driver = [] {
-        auto* d = new FuzzDriver;  // registered for the process's life
-        win32::RegisterDriver("\\\\.\\QVSAM", d);
-        return d;
-    }();
-    return *driver;
+    return testsupport::LifelongDriver<FuzzDriver>("\\\\.\\QVSAM");
 }
 
 bool OneOf(uint32_t code, std::initializer_list<uint32_t> codes) {

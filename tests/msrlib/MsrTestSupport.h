@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Stdout.h"
 #include "vantumsr.h"
 
 namespace msrtest {
@@ -20,11 +21,20 @@ inline std::string Lines(std::initializer_list<std::vector<std::string>> blocks)
     return text;
 }
 
-template <typename F>
-std::string Captured(F&& action) {
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
+using testsupport::Captured;
+using testsupport::Quietly;
+
+// Leaves the library as loaded: no read waiting, no handle open on any of the four readers.
+inline void CloseEveryReader() {
+    Quietly([] {
+        for (char digit = '0'; digit <= '3'; ++digit) {
+            MSRHANDLE handle = 0;  // not written when the test left it open
+            std::string name = std::string("MSR ") + digit;
+            ZorOpenMSR(name.c_str(), &handle);
+            ZorDisableMSR(MSRHANDLE_TAG | static_cast<uint32_t>(digit - '0'));
+        }
+        for (uint32_t no = 0; no < 4; ++no) ZorCloseMSR(MSRHANDLE_TAG | no);
+    });
 }
 
 inline std::vector<uint8_t> Bytes(const std::string& text) {

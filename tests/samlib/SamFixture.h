@@ -7,8 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "LifelongDriver.h"
 #include "ScriptedSlotDriver.h"
-#include "StdoutCapture.h"
+#include "Stdout.h"
 #include "qvsamapi.h"
 
 namespace samtest {
@@ -22,15 +23,8 @@ inline std::string SlotName(int slot) {
 
 class SamLibrary : public ::testing::Test {
   protected:
-    // Never destroyed: the library closes its channels from its own static destructor, after
-    // the test program's statics are gone.
     static ScriptedSlotDriver& Driver() {
-        static ScriptedSlotDriver* driver = [] {
-            auto* d = new ScriptedSlotDriver;
-            win32::RegisterDriver("\\\\.\\QVSAM", d);
-            return d;
-        }();
-        return *driver;
+        return testsupport::LifelongDriver<ScriptedSlotDriver>("\\\\.\\QVSAM");
     }
 
     void SetUp() override {
@@ -42,7 +36,7 @@ class SamLibrary : public ::testing::Test {
         driver.state = 6;
         driver.atr = {0x3B, 0x02, 0x14, 0x50};
         driver.response = {0x90, 0x00};
-        capture_ = std::make_unique<StdoutCapture>();
+        capture_ = std::make_unique<testsupport::StdoutCapture>();
         ASSERT_TRUE(capture_->Ok());
     }
 
@@ -72,7 +66,7 @@ class SamLibrary : public ::testing::Test {
         return status != SCARD_E_INVALID_HANDLE;
     }
 
-    std::unique_ptr<StdoutCapture> capture_;
+    std::unique_ptr<testsupport::StdoutCapture> capture_;
 };
 
 }  // namespace samtest

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "LifelongDriver.h"
 #include "SamDriver.h"
 #include "ScriptedSlotDriver.h"
 #include "qvsamapi.h"
@@ -41,15 +42,7 @@ const std::vector<uint8_t> SAM_ATR{0x3B, 0x6E, 0x00, 0x00, 0x80, 0x31};
 
 class SamOnSimulator : public ::testing::Test {
   protected:
-    // Never destroyed: the library closes its channels at unload, after the test's statics.
-    static sim::SamDriver& Driver() {
-        static sim::SamDriver* driver = [] {
-            auto* d = new sim::SamDriver;
-            d->Register();
-            return d;
-        }();
-        return *driver;
-    }
+    static sim::SamDriver& Driver() { return testsupport::LifelongDriver<sim::SamDriver>(); }
 
     void SetUp() override {
         for (uint32_t slot = 0; slot < 4; ++slot) {

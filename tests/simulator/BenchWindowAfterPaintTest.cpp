@@ -11,12 +11,13 @@
 
 #include "BenchWindow.h"
 #include "ShowBenchWindow.h"
-#include "WideScreenApplication.h"
+#include "ApplicationEnvironment.h"
+#include "WideScreen.h"
 
 namespace {
 
 const ::testing::Environment* const applicationEnvironment =
-    ::testing::AddGlobalTestEnvironment(new WideScreenApplication);
+    testsupport::AddApplicationEnvironment<QApplication>(UseWideScreen);
 
 // The first paint of each window and the bench window's show, in the order they come.
 class FirstEvents : public QObject {

@@ -7,12 +7,13 @@
 
 #include "BenchWindow.h"
 #include "ShowBenchWindow.h"
-#include "WideScreenApplication.h"
+#include "ApplicationEnvironment.h"
+#include "WideScreen.h"
 
 namespace {
 
 const ::testing::Environment* const applicationEnvironment =
-    ::testing::AddGlobalTestEnvironment(new WideScreenApplication);
+    testsupport::AddApplicationEnvironment<QApplication>(UseWideScreen);
 
 TEST(BenchWindowPaintWait, AWindowThatNeverPaintsDoesNotKeepItAway) {
     QWidget main;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "ApplicationEnvironment.h"
 #include "BenchWindow.h"
 #include "ShowBenchWindow.h"
 #include "WideScreen.h"
@@ -16,25 +17,13 @@ namespace {
 
 bool showableWithoutApplication = true;
 
-// One application object for the run, on the wide screen.
-class ApplicationEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "bench_window_show_test";
-        static char* argv[] = {name, nullptr};
+// One application object for the run, on the wide screen; before it, the window is asked for
+// with no application object.
+const ::testing::Environment* const applicationEnvironment =
+    testsupport::AddApplicationEnvironment<QApplication>([] {
         showableWithoutApplication = sim::ShowBenchWindowLater();
         UseWideScreen();
-        application_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { application_.reset(); }
-
-  private:
-    std::unique_ptr<QApplication> application_;
-};
-
-const ::testing::Environment* const applicationEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+    });
 
 TEST(ShowBenchWindow, BesideTheMainWindowOnceAndNotWhenSwitchedOff) {
     EXPECT_FALSE(showableWithoutApplication);

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <memory>
 
+#include "ApplicationEnvironment.h"
 #include "Bench.h"
 #include "BenchWindow.h"
 #include "MsrDriver.h"
@@ -322,22 +323,7 @@ TEST_F(BenchWindowTest, SamSlotsInsertAndRemove) {
     EXPECT_EQ(Text("SamState2"), "Empty");
 }
 
-// One application object for the whole run.
-class ApplicationEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "bench_window_test";
-        static char* argv[] = {name, nullptr};
-        application_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { application_.reset(); }
-
-  private:
-    std::unique_ptr<QApplication> application_;
-};
-
 const ::testing::Environment* const applicationEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+    testsupport::AddApplicationEnvironment<QApplication>();
 
 }  // namespace

@@ -1,5 +1,4 @@
-// The storage-card commands (class FF) that every memory-card model answers, and the card
-// library's pcsc storage calls driving a model over them.
+// The storage-card commands (class FF) that every memory-card model answers.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,8 +11,6 @@
 #include "Sle4428Card.h"
 #include "Sle4436Card.h"
 #include "Sle4442Card.h"
-#include "cardwire.h"
-#include "pcsc_storage.h"
 
 namespace {
 
@@ -122,32 +119,6 @@ TEST(MemoryCardApdu, VerifyReachesEachModelsCode) {
     EXPECT_TRUE(sle4404.UserCodeVerified());
     EXPECT_EQ(sle4404.MemoryAttemptsLeft(), 3);
     EXPECT_TRUE(sle4436.TransportVerified());
-}
-
-TEST(MemoryCardApdu, PcscStorageCallsDriveAModel) {
-    sim::Sle4428Card card;
-    const cardwire::pcsc::Exchange exchange = [&](const Bytes& command, Bytes* response) {
-        *response = card.Transmit(command, 1);
-        return CW_S_SUCCESS;
-    };
-    const uint8_t wrong[] = {0x00, 0x00};
-    EXPECT_EQ(cardwire::pcsc::StorageVerify(exchange, wrong, 2), CW_W_WRONG_CHV);
-    Bytes data(300);
-    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
-    EXPECT_EQ(cardwire::pcsc::StorageWrite(exchange, data.data(), 600, 300),
-              CW_W_SECURITY_VIOLATION);
-    const uint8_t psc[] = {0xFF, 0xFF};
-    ASSERT_EQ(cardwire::pcsc::StorageVerify(exchange, psc, 2), CW_S_SUCCESS);
-    ASSERT_EQ(cardwire::pcsc::StorageWrite(exchange, data.data(), 600, 300), CW_S_SUCCESS);
-    Bytes back(300);
-    uint32_t length = 300;
-    ASSERT_EQ(cardwire::pcsc::StorageRead(exchange, 600, back.data(), &length), CW_S_SUCCESS);
-    EXPECT_EQ(length, 300u);
-    EXPECT_EQ(back, data);
-    // The memory ends at 1023: the read is cut there.
-    length = 300;
-    ASSERT_EQ(cardwire::pcsc::StorageRead(exchange, 1000, back.data(), &length), CW_S_SUCCESS);
-    EXPECT_EQ(length, 24u);
 }
 
 }  // namespace

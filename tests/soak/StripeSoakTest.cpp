@@ -1,42 +1,20 @@
 // 1,000 stripe reads through the stripe reader library over the simulated driver, as the
 // console makes them: open, read with timeout 0 (it waits), a swipe, the poll that delivers it,
 // close. Memory, descriptors and the device I/O table's handles and events stay flat.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "Bench.h"
 #include "MsrDriver.h"
 #include "SoakSupport.h"
+#include "Stdout.h"
 #include "vantumsr.h"
 
 namespace {
 
 constexpr int kReads = 1000;
 constexpr int kWarmUp = 50;
-
-// The library traces every call to standard output: sent to /dev/null while the reads run.
-class QuietStdout {
-  public:
-    QuietStdout() {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-
-  private:
-    int saved_ = -1;
-};
 
 std::vector<uint8_t> Track(int i, size_t length) {
     std::vector<uint8_t> bytes(length);
@@ -69,7 +47,7 @@ TEST(StripeSoak, AThousandReadsWithSwipes) {
     const size_t handlesAtStart = win32::OpenHandleCount();
     const size_t eventsAtStart = win32::OpenEventCount();
 
-    QuietStdout quiet;
+    testsupport::QuietStdout quiet;  // the library traces every call to standard output
     for (int i = 0; i < kWarmUp; ++i) {
         SCOPED_TRACE(i);
         ASSERT_NO_FATAL_FAILURE(OneRead(*driver, i));

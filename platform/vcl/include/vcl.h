@@ -84,7 +84,7 @@ constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 
 // Every message box and ShowMessage goes through the current presenter. The default opens a
-// real box with its own nested loop (timers go on); tests install a recording one.
+// real box with its own nested loop (timers go on); tests install one that records the boxes.
 class MessagePresenter {
   public:
     virtual ~MessagePresenter() = default;
@@ -93,25 +93,6 @@ class MessagePresenter {
 
   protected:
     virtual int Open(const QString& text, const QString& caption, int flags) = 0;
-};
-
-// Records each box's text and caption and returns at once; `WhileOpen` runs at the moment
-// the box would be open.
-class RecordingPresenter : public MessagePresenter {
-  public:
-    struct Box {
-        QString text;
-        QString caption;
-        int flags;
-    };
-    std::vector<Box> boxes;
-    std::function<void(const QString& text)> WhileOpen;
-    int answer = IDOK;
-    QStringList Texts() const;
-    void Clear() { boxes.clear(); }
-
-  protected:
-    int Open(const QString& text, const QString& caption, int flags) override;
 };
 
 // Installs a presenter (null restores the default); returns the one it replaced.

@@ -25,21 +25,13 @@ class Library : public ::testing::Test {
         for (std::thread& t : helpers) t.join();
         driver.Register();
         driver.SetHandler([](const win32::Request&) { return Reply::Done({0x00}); });
-        Captured([] {
-            for (char digit = '0'; digit <= '3'; ++digit) {
-                MSRHANDLE handle = 0;  // not written when the test left it open
-                std::string name = std::string("MSR ") + digit;
-                ZorOpenMSR(name.c_str(), &handle);
-                ZorDisableMSR(MSRHANDLE_TAG | static_cast<uint32_t>(digit - '0'));
-            }
-            for (uint32_t no = 0; no < 4; ++no) ZorCloseMSR(MSRHANDLE_TAG | no);
-        });
+        CloseEveryReader();
         EXPECT_EQ(win32::OpenDeviceCount(), 0u);
     }
 
     MSRHANDLE Open(const char* name) {
         MSRHANDLE handle = 0;
-        Captured([&] { EXPECT_EQ(ZorOpenMSR(name, &handle), SCARD_S_SUCCESS); });
+        Quietly([&] { EXPECT_EQ(ZorOpenMSR(name, &handle), SCARD_S_SUCCESS); });
         return handle;
     }
 
@@ -47,7 +39,7 @@ class Library : public ::testing::Test {
     void StartWaitingRead(MSRHANDLE handle) {
         driver.Push(Reply::Pending());
         MSR_Data data = Untouched();
-        Captured([&] { ASSERT_EQ(ZorReadMSR(handle, &data, 0), ZOR_W_WAIT_FOR_SWIPE); });
+        Quietly([&] { ASSERT_EQ(ZorReadMSR(handle, &data, 0), ZOR_W_WAIT_FOR_SWIPE); });
     }
 
     win32test::ScriptedDriver driver{"\\\\.\\VANTUMSR"};
@@ -136,7 +128,7 @@ TEST_F(Library, WithoutTheDriverTheReaderIsUnavailable) {
 TEST_F(Library, RefusedHandlesAreReportedBeforeAnythingElse) {
     Open("READER 0");  // keeps the channel open
     MSRHANDLE stale = Open("READER 1");
-    Captured([&] { ZorCloseMSR(stale); });
+    Quietly([&] { ZorCloseMSR(stale); });
     const MSRHANDLE refused[] = {stale,       MSRHANDLE_TAG | 4u, MSRHANDLE_TAG | 0xFFu,
                                  0x10030400u, 0x00000000u,        0x10030200u};
     struct Function {
@@ -285,7 +277,7 @@ TEST_F(Library, FailedPollKeepsTheReadWaiting) {
     EXPECT_EQ(out, Lines({{"[ZorReadMSR]Enter", "[CDevice::SynchIO]Enter",
                            "[CDevice::SynchIO]DeviceIoControl Fail"}}));
     driver.Push(Reply::Done(Reply3("", "9", "")));
-    Captured([&] { status = ZorWaitForMSR(handle, &data); });
+    Quietly([&] { status = ZorWaitForMSR(handle, &data); });
     EXPECT_EQ(status, SCARD_S_SUCCESS);
     EXPECT_EQ(data.Track2Length, 1u);
 }
@@ -367,7 +359,7 @@ TEST_F(Library, FirstTrackOf255BytesFillsItsFieldButTheLastByte) {
     MSRHANDLE handle = Open("READER 0");
     driver.Push(Reply::Done(LongFirstTrack()));
     MSR_Data data = Untouched();
-    Captured([&] { ASSERT_EQ(ZorReadMSR(handle, &data, 0), SCARD_S_SUCCESS); });
+    Quietly([&] { ASSERT_EQ(ZorReadMSR(handle, &data, 0), SCARD_S_SUCCESS); });
     for (int i = 0; i < 255; ++i) ASSERT_EQ(data.Track1Data[i], i) << i;
     EXPECT_EQ(data.Track1Data[255], 0xEE);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(data.Track2Data), 2), "xy");
@@ -378,10 +370,10 @@ TEST_F(Library, EmptyReplyDoesNotBringBackAnEarlierOne) {
     MSRHANDLE handle = Open("READER 0");
     driver.Push(Reply::Done(Reply3("OLD", "", "")));
     MSR_Data data = Untouched();
-    Captured([&] { ASSERT_EQ(ZorReadMSR(handle, &data, 0), SCARD_S_SUCCESS); });
+    Quietly([&] { ASSERT_EQ(ZorReadMSR(handle, &data, 0), SCARD_S_SUCCESS); });
     driver.Push(Reply::Done());
     MSR_Data second = Untouched();
-    Captured([&] { EXPECT_EQ(ZorReadMSR(handle, &second, 0), SCARD_F_COMM_ERROR); });
+    Quietly([&] { EXPECT_EQ(ZorReadMSR(handle, &second, 0), SCARD_F_COMM_ERROR); });
     EXPECT_TRUE(SameRecord(second, Untouched()));
 }
 
@@ -406,7 +398,7 @@ TEST_F(Library, UnreadableStripeOnAPollEndsTheRead) {
         EXPECT_EQ(out, Lines({kPollAnswered, {c.line}}));
         EXPECT_TRUE(SameRecord(data, Untouched()));
         // The mark was cleared before the parse: no read waits any more.
-        Captured([&] { status = ZorWaitForMSR(handle, &data); });
+        Quietly([&] { status = ZorWaitForMSR(handle, &data); });
         EXPECT_EQ(status, ZOR_E_WAIT_FOR_MSR_FAIL);
         // The scripted driver never completed the first read: end it so the next can start.
         for (win32::RequestId id : driver.Pending()) EXPECT_TRUE(driver.Complete(id, {0xFF}));
@@ -447,7 +439,7 @@ TEST_F(Library, ReadFailuresAreMappedAndLeaveNoWaitingRead) {
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(out, Lines({c.lines}));
         EXPECT_TRUE(SameRecord(data, Untouched()));
-        Captured([&] { status = ZorWaitForMSR(handle, &data); });
+        Quietly([&] { status = ZorWaitForMSR(handle, &data); });
         EXPECT_EQ(status, ZOR_E_WAIT_FOR_MSR_FAIL);
     }
 }
@@ -478,7 +470,7 @@ TEST_F(Library, DisableSendsItsCommandAndEndsAWaitingRead) {
     EXPECT_EQ(driver.LastRequest().code, kDisableCode);
     EXPECT_EQ(driver.LastRequest().input, (std::vector<uint8_t>{2, 0xCC, 0x04, 0, 0, 0}));
     MSR_Data data = Untouched();
-    Captured([&] { status = ZorWaitForMSR(handle, &data); });
+    Quietly([&] { status = ZorWaitForMSR(handle, &data); });
     EXPECT_EQ(status, ZOR_E_WAIT_FOR_MSR_FAIL);
 }
 
@@ -522,7 +514,7 @@ TEST_F(Library, FailedDisableKeepsTheReadWaiting) {
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(out, Lines({kSent, c.tail}));
         MSR_Data data = Untouched();
-        Captured([&] { status = ZorReadMSR(handle, &data, 0); });
+        Quietly([&] { status = ZorReadMSR(handle, &data, 0); });
         EXPECT_EQ(status, ZOR_W_WAIT_FOR_SWIPE);  // still waiting: answered without a request
     }
 }
@@ -541,7 +533,7 @@ TEST_F(Library, ClosingTheLastOfTwoHandlesClosesTheChannel) {
     EXPECT_EQ(driver.Closes(), 1);
     EXPECT_EQ(win32::OpenDeviceCount(), 0u);
     // Both are stale now.
-    Captured([&] { status = ZorCloseMSR(second); });
+    Quietly([&] { status = ZorCloseMSR(second); });
     EXPECT_EQ(status, SCARD_E_INVALID_HANDLE);
     // A new open opens the channel anew.
     EXPECT_EQ(Open("READER 2"), second);
@@ -551,7 +543,7 @@ TEST_F(Library, ClosingTheLastOfTwoHandlesClosesTheChannel) {
 TEST_F(Library, CloseCancelsTheReadButKeepsItsMark) {
     MSRHANDLE handle = Open("READER 1");
     StartWaitingRead(handle);
-    Captured([&] { ZorCloseMSR(handle); });
+    Quietly([&] { ZorCloseMSR(handle); });
     EXPECT_EQ(driver.CancelledIds().size(), 1u);
     handle = Open("READER 1");
     MSR_Data data = Untouched();
@@ -581,10 +573,10 @@ TEST_F(Library, ReadOfAnotherDeviceNoWhileOneWaitsIsRefusedUntilThatOneEnds) {
     // The first read's swipe arrives; its poll gets it, and the second reader can read.
     ASSERT_TRUE(driver.Complete(driver.Pending()[0], Reply3("ONE", "", "")));
     driver.Push(Reply::Done(Reply3("ONE", "", "")));
-    Captured([&] { status = ZorWaitForMSR(one, &data); });
+    Quietly([&] { status = ZorWaitForMSR(one, &data); });
     EXPECT_EQ(status, SCARD_S_SUCCESS);
     driver.Push(Reply::Pending());
-    Captured([&] { status = ZorReadMSR(two, &data, 0); });
+    Quietly([&] { status = ZorReadMSR(two, &data, 0); });
     EXPECT_EQ(status, ZOR_W_WAIT_FOR_SWIPE);
     EXPECT_EQ(driver.LastRequest().input[0], 2);
 }

@@ -20,31 +20,23 @@ class OnSimulator : public ::testing::Test {
     void SetUp() override { sim.Register(); }
     void TearDown() override {
         for (std::thread& t : helpers) t.join();
-        Captured([] {
-            for (char digit = '0'; digit <= '3'; ++digit) {
-                MSRHANDLE handle = 0;  // not written when the test left it open
-                std::string name = std::string("MSR ") + digit;
-                ZorOpenMSR(name.c_str(), &handle);
-                ZorDisableMSR(MSRHANDLE_TAG | static_cast<uint32_t>(digit - '0'));
-            }
-            for (uint32_t no = 0; no < 4; ++no) ZorCloseMSR(MSRHANDLE_TAG | no);
-        });
+        CloseEveryReader();
         EXPECT_EQ(sim.OpenCount(), 0u);
     }
 
     MSRHANDLE Open(const char* name) {
         MSRHANDLE handle = 0;
-        Captured([&] { EXPECT_EQ(ZorOpenMSR(name, &handle), SCARD_S_SUCCESS); });
+        Quietly([&] { EXPECT_EQ(ZorOpenMSR(name, &handle), SCARD_S_SUCCESS); });
         return handle;
     }
     uint32_t Read(MSRHANDLE handle, MSR_Data& data, uint32_t seconds = 0) {
         uint32_t status = 0;
-        Captured([&] { status = ZorReadMSR(handle, &data, seconds); });
+        Quietly([&] { status = ZorReadMSR(handle, &data, seconds); });
         return status;
     }
     uint32_t Poll(MSRHANDLE handle, MSR_Data& data) {
         uint32_t status = 0;
-        Captured([&] { status = ZorWaitForMSR(handle, &data); });
+        Quietly([&] { status = ZorWaitForMSR(handle, &data); });
         return status;
     }
 
@@ -155,7 +147,7 @@ TEST_F(OnSimulator, AnotherReaderReadsOnceTheFirstIsDisabled) {
     ASSERT_EQ(Read(one, data), ZOR_W_WAIT_FOR_SWIPE);
     EXPECT_EQ(Read(two, data), SCARD_F_COMM_ERROR);
     EXPECT_TRUE(sim.ReadInDriver(1));
-    Captured([&] { ASSERT_EQ(ZorDisableMSR(one), SCARD_S_SUCCESS); });
+    Quietly([&] { ASSERT_EQ(ZorDisableMSR(one), SCARD_S_SUCCESS); });
     EXPECT_EQ(Read(two, data), ZOR_W_WAIT_FOR_SWIPE);
     ASSERT_TRUE(sim.Swipe(2, Bytes("TWO"), {}, {}));
     EXPECT_EQ(Poll(two, data), SCARD_S_SUCCESS);
@@ -166,7 +158,7 @@ TEST_F(OnSimulator, ReadCancelledByCloseStillGetsItsSwipeThroughThePoll) {
     MSRHANDLE handle = Open("READER 1");
     MSR_Data data = Untouched();
     ASSERT_EQ(Read(handle, data), ZOR_W_WAIT_FOR_SWIPE);
-    Captured([&] { ZorCloseMSR(handle); });
+    Quietly([&] { ZorCloseMSR(handle); });
     EXPECT_FALSE(sim.ReadInDriver(1));
     EXPECT_TRUE(sim.Armed(1));
     handle = Open("READER 1");

@@ -3,7 +3,7 @@
 # symbolic links and pid files of other processes. Nothing of root's may change, nothing may
 # be killed, and after stop no pcscd and no virtual card of the run may remain.
 #
-#   pcsc_env_safety_test.sh TOOL VCARD
+#   PcscEnvSafetyTest.sh TOOL VCARD
 #
 # The other user is nobody (65534), through setpriv. The environment that runs when the test
 # starts is stopped for it and started again after it.

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "recording.h"
+#include "RecordingPresenter.h"
 #include "vcl.h"
 
 namespace {

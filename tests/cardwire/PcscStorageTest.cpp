@@ -1,9 +1,11 @@
-// The memory-card calls on PC/SC storage-card commands, against a scripted card.
+// The memory-card calls on PC/SC storage-card commands, against a scripted card and a model
+// of the bench.
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <vector>
 
+#include "Sle4428Card.h"
 #include "pcsc_storage.h"
 
 using namespace cardwire;
@@ -209,6 +211,31 @@ TEST(PcscStorageVerify, RefusesCodesThatDoNotFit) {
     EXPECT_EQ(StorageVerify(card.AsExchange(), code, 0), CW_E_INVALID_VALUE);
     EXPECT_EQ(StorageVerify(card.AsExchange(), code, 256), CW_E_INVALID_VALUE);
     EXPECT_TRUE(card.commands.empty());
+}
+
+TEST(PcscStorage, CallsDriveABenchModel) {
+    sim::Sle4428Card card;
+    const Exchange exchange = [&](const Bytes& command, Bytes* response) {
+        *response = card.Transmit(command, 1);
+        return CW_S_SUCCESS;
+    };
+    const uint8_t wrong[] = {0x00, 0x00};
+    EXPECT_EQ(StorageVerify(exchange, wrong, 2), CW_W_WRONG_CHV);
+    Bytes data(300);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
+    EXPECT_EQ(StorageWrite(exchange, data.data(), 600, 300), CW_W_SECURITY_VIOLATION);
+    const uint8_t psc[] = {0xFF, 0xFF};
+    ASSERT_EQ(StorageVerify(exchange, psc, 2), CW_S_SUCCESS);
+    ASSERT_EQ(StorageWrite(exchange, data.data(), 600, 300), CW_S_SUCCESS);
+    Bytes back(300);
+    uint32_t length = 300;
+    ASSERT_EQ(StorageRead(exchange, 600, back.data(), &length), CW_S_SUCCESS);
+    EXPECT_EQ(length, 300u);
+    EXPECT_EQ(back, data);
+    // The memory ends at 1023: the read is cut there.
+    length = 300;
+    ASSERT_EQ(StorageRead(exchange, 1000, back.data(), &length), CW_S_SUCCESS);
+    EXPECT_EQ(length, 24u);
 }
 
 }  // namespace

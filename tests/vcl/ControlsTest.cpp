@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "ToolkitApplication.h"
 #include "vcl.h"
 
 namespace {

@@ -11,7 +11,8 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "recording.h"
+#include "RecordingPresenter.h"
+#include "ToolkitApplication.h"
 #include "vcl.h"
 
 namespace {

@@ -14,7 +14,9 @@
 #include "About.h"
 #include "CardStatusForm.h"
 #include "DataForm.h"
+#include "RecordingPresenter.h"
 #include "SelectForm.h"
+#include "ToolkitApplication.h"
 #include "ZeroAlloc.h"
 #include "ZorForm.h"
 #include "vcl.h"
@@ -63,24 +65,3 @@ class WindowsTest : public ::testing::Test {
   private:
     MessagePresenter* previous_ = nullptr;
 };
-
-// The application object lives for the whole test run.
-class ConsoleEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "console_test";
-        static char* argv[] = {name, nullptr};
-        application_ = new TApplication(argc, argv);
-    }
-    void TearDown() override {
-        delete application_;
-        application_ = nullptr;
-    }
-
-  private:
-    TApplication* application_ = nullptr;
-};
-
-inline const ::testing::Environment* const consoleEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ConsoleEnvironment);

@@ -3,7 +3,7 @@
 # place, the program's libraries resolved from the prefix, the program started from it (with the
 # "Virtual Bench" window's library loaded from the prefix too), and a C program built against the
 # installed headers and libraries.
-#   install_test.sh BUILD_DIR C_COMPILER [C_FLAGS...]
+#   InstallTest.sh BUILD_DIR C_COMPILER [C_FLAGS...]
 set -euo pipefail
 build="$1"
 cc="$2"
@@ -62,7 +62,7 @@ done <<<"$mapped"
 
 # A developer's C program against the installed headers and libraries.
 caller="$prefix/installed_caller"
-"$cc" "$@" -I"$prefix/include" "$(dirname "$0")/installed_caller.c" -o "$caller" \
+"$cc" "$@" -I"$prefix/include" "$(dirname "$0")/InstalledCaller.c" -o "$caller" \
     -L"$libdir" -lvantumsr -lqvsamapi -Wl,-rpath,"$libdir"
 "$caller" >/dev/null || fail "the C program against the installed libraries failed"
 echo "install test: installed, started and built against in $prefix"

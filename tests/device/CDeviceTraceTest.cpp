@@ -8,7 +8,7 @@ TEST_F(DeviceTest, GetOverlapDataTellsWhetherThePendingRequestIsOver) {
     OpenChannel();
     driver.Push(win32::Reply::Pending());
     SetRequest({0x01});
-    Captured([&] { EXPECT_EQ(device.AsynchIO(kCode, 0), DEVICE_TIMEOUT); });
+    Quietly([&] { EXPECT_EQ(device.AsynchIO(kCode, 0), DEVICE_TIMEOUT); });
     device.BytesReturned = 99;
 
     DeviceResult result = DEVICE_SUCCESS;

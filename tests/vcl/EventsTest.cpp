@@ -13,7 +13,8 @@
 #include <functional>
 #include <memory>
 
-#include "recording.h"
+#include "RecordingPresenter.h"
+#include "ToolkitApplication.h"
 #include "vcl.h"
 
 namespace {

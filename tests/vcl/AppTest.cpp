@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "recording.h"
+#include "RecordingPresenter.h"
 #include "vcl.h"
 
 namespace {

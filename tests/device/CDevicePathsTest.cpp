@@ -89,7 +89,7 @@ TEST_F(DeviceTest, CloseClosesOnceAndThenOnlyEntersAndLeaves) {
 }
 
 TEST_F(DeviceTest, DestructionClosesTheChannel) {
-    Captured([&] {
+    Quietly([&] {
         CDevice local;
         ASSERT_EQ(local.Open(kPath), DEVICE_SUCCESS);
     });
@@ -346,7 +346,7 @@ TEST_F(DeviceTest, SynchIOUsesARecordOfItsOwnAndReleasesItsEvent) {
     driver.Push(Reply::Done({1, 2, 3}));
     SetRequest({0x02});
     win32::StartCallLog();
-    Captured([&] { EXPECT_EQ(device.SynchIO(0x00312718), DEVICE_SUCCESS); });
+    Quietly([&] { EXPECT_EQ(device.SynchIO(0x00312718), DEVICE_SUCCESS); });
     std::vector<std::string> calls = win32::TakeCallLog();
     EXPECT_EQ(std::memcmp(&before, &device.Overlapped, sizeof before), 0);
     ASSERT_EQ(calls.size(), 3u);
@@ -366,7 +366,7 @@ TEST_F(DeviceTest, SynchIOCancelsARequestTheDriverPended) {
     driver.Push(Reply::Pending());
     SetRequest({0x02});
     win32::StartCallLog();
-    Captured([&] { EXPECT_EQ(device.SynchIO(kCode), DEVICE_IO_FAIL); });
+    Quietly([&] { EXPECT_EQ(device.SynchIO(kCode), DEVICE_IO_FAIL); });
     std::vector<std::string> calls = win32::TakeCallLog();
     EXPECT_EQ(driver.CancelledIds().size(), 1u);
     EXPECT_TRUE(driver.Pending().empty());
@@ -383,7 +383,7 @@ TEST_F(DeviceTest, AsynchIOSendsTheMemberRecordAndWaitsForTheTimeout) {
     CompleteLater({7, 7, 7, 7});
     SetRequest({0x03, 0xCC, 0x02});
     win32::StartCallLog();
-    Captured([&] { EXPECT_EQ(device.AsynchIO(kCode, 4321), DEVICE_SUCCESS); });
+    Quietly([&] { EXPECT_EQ(device.AsynchIO(kCode, 4321), DEVICE_SUCCESS); });
     std::vector<std::string> calls = win32::TakeCallLog();
     ASSERT_EQ(calls.size(), 5u);
     std::string event = std::to_string(device.Overlapped.hEvent);
@@ -406,7 +406,7 @@ TEST_F(DeviceTest, AsynchIOClearsTheMemberRecordFirstEvenWithoutAnEvent) {
     SetRequest({0x01});
     win32::FailNextCreateEvents(1);
     win32::StartCallLog();
-    Captured([&] { EXPECT_EQ(device.AsynchIO(kCode, 0), DEVICE_INSUFFICIENT_RESOURCE); });
+    Quietly([&] { EXPECT_EQ(device.AsynchIO(kCode, 0), DEVICE_INSUFFICIENT_RESOURCE); });
     std::vector<std::string> calls = win32::TakeCallLog();
     win32::FailNextCreateEvents(0);
     const OVERLAPPED cleared{};
@@ -420,7 +420,7 @@ TEST_F(DeviceTest, TimedOutRequestIsNeitherCancelledNorItsEventClosed) {
     driver.Push(Reply::Pending());
     SetRequest({0x01});
     win32::StartCallLog();
-    Captured([&] { EXPECT_EQ(device.AsynchIO(kCode, 0), DEVICE_TIMEOUT); });
+    Quietly([&] { EXPECT_EQ(device.AsynchIO(kCode, 0), DEVICE_TIMEOUT); });
     std::vector<std::string> calls = win32::TakeCallLog();
     std::string event = std::to_string(device.Overlapped.hEvent);
     ASSERT_EQ(calls.size(), 3u);
@@ -437,7 +437,7 @@ TEST_F(DeviceTest, TimedOutRequestKeepsItsRecordUntilTheDriverCompletesIt) {
     OpenChannel();
     driver.Push(Reply::Pending());
     SetRequest({0x01});
-    Captured([&] { EXPECT_EQ(device.AsynchIO(kCode, 0), DEVICE_TIMEOUT); });
+    Quietly([&] { EXPECT_EQ(device.AsynchIO(kCode, 0), DEVICE_TIMEOUT); });
     HANDLE event = device.Overlapped.hEvent;
     EXPECT_EQ(device.Overlapped.Internal, STATUS_PENDING);
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);  // still a live event
@@ -450,7 +450,7 @@ TEST_F(DeviceTest, TimedOutRequestKeepsItsRecordUntilTheDriverCompletesIt) {
 
     // The next request releases the event of the finished one.
     driver.Push(Reply::Done({1}));
-    Captured([&] { EXPECT_EQ(device.AsynchIO(kCode, 0), DEVICE_SUCCESS); });
+    Quietly([&] { EXPECT_EQ(device.AsynchIO(kCode, 0), DEVICE_SUCCESS); });
     EXPECT_EQ(ExtraEvents(), 0u);
 }
 
@@ -458,7 +458,7 @@ TEST_F(DeviceTest, SecondAsynchIOWhileOneIsPendingIsRefusedUntouched) {
     OpenChannel();
     driver.Push(Reply::Pending());
     SetRequest({0x01});
-    Captured([&] { EXPECT_EQ(device.AsynchIO(kCode, 0), DEVICE_TIMEOUT); });
+    Quietly([&] { EXPECT_EQ(device.AsynchIO(kCode, 0), DEVICE_TIMEOUT); });
     OVERLAPPED pending = device.Overlapped;
 
     DeviceResult result = DEVICE_SUCCESS;
@@ -472,7 +472,7 @@ TEST_F(DeviceTest, SecondAsynchIOWhileOneIsPendingIsRefusedUntouched) {
     EXPECT_TRUE(driver.Complete(driver.Pending()[0], {5}));
     EXPECT_EQ(device.Overlapped.InternalHigh, 1u);
     driver.Push(Reply::Done({6}));
-    Captured([&] { EXPECT_EQ(device.AsynchIO(kCode, 0), DEVICE_SUCCESS); });
+    Quietly([&] { EXPECT_EQ(device.AsynchIO(kCode, 0), DEVICE_SUCCESS); });
     EXPECT_EQ(driver.Requests().size(), 2u);
     EXPECT_EQ(ExtraEvents(), 0u);
 }
@@ -481,7 +481,7 @@ TEST_F(DeviceTest, CloseCancelsThePendingRequestAndReleasesItsEvent) {
     OpenChannel();
     driver.Push(Reply::Pending());
     SetRequest({0x01});
-    Captured([&] { EXPECT_EQ(device.AsynchIO(kCode, 0), DEVICE_TIMEOUT); });
+    Quietly([&] { EXPECT_EQ(device.AsynchIO(kCode, 0), DEVICE_TIMEOUT); });
     ASSERT_EQ(ExtraEvents(), 1u);
     std::string out = Captured([&] { EXPECT_EQ(device.Close(), DEVICE_SUCCESS); });
     EXPECT_EQ(out, Lines({"[CDevice::Close]Enter", "[CDevice::Close]Device Close",

@@ -15,7 +15,8 @@
 #include <iterator>
 #include <memory>
 
-#include "recording.h"
+#include "RecordingPresenter.h"
+#include "ToolkitApplication.h"
 #include "vcl.h"
 
 namespace {
