@@ -3,8 +3,7 @@
 #include "vcl.h"
 
 void ShowBox(const QString& text) {
-    if (Application != nullptr)
-        Application->MessageBox(text, QString(), MB_OK);
-    else
-        CurrentMessagePresenter()->Present(text, QString(), MB_OK);
+    // The presenter itself, which the application object's MessageBox also goes through: so it
+    // works with an application object and without one alike.
+    CurrentMessagePresenter()->Present(text, QString(), MB_OK);
 }

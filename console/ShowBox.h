@@ -3,7 +3,7 @@
 
 #include <QString>
 
-// Goes through the application object when there is one and straight to the toolkit's
-// presenter when there is none, so code run without one (a test of a page, a tool) reports
-// its message instead of crashing. Either way the one presenter shows it.
+// Goes to the toolkit's one presenter, as the application object's message box does, so that
+// code run without an application object (a test of a page, a tool) reports its message
+// instead of crashing.
 void ShowBox(const QString& text);
