@@ -16,6 +16,15 @@ namespace {
 const MemoryCommands* const CommandTables[] = {&SLE4442Commands, &SLE4428Commands, &SLE4404Commands,
                                                &SLE4436Commands, &I2CCommands};
 
+// The first row of the command table that `matches`, or null.
+template <class Matches>
+const MemoryCommandRow* FindRow(Matches matches) {
+    for (const MemoryCommands* commands : CommandTables)
+        for (const MemoryCommandRow& row : *commands)
+            if (matches(row)) return &row;
+    return nullptr;
+}
+
 const QString ClosingLine(12, QLatin1Char(' '));
 
 constexpr int ButtonTop = 8;
@@ -104,10 +113,7 @@ void RunPlainForm(TMainForm& form, const PlainExecutor& row, ParameterLines line
 }  // namespace
 
 const MemoryCommandRow* FindMemoryCommand(int32_t code) {
-    for (const MemoryCommands* commands : CommandTables)
-        for (const MemoryCommandRow& row : *commands)
-            if (row.code == code) return &row;
-    return nullptr;
+    return FindRow([code](const MemoryCommandRow& row) { return row.code == code; });
 }
 
 uint8_t MemByte(const TMainForm& form, size_t index) {
@@ -188,14 +194,9 @@ void TMainForm::OpenMemoryCommand(int32_t code, const QString& caption, const ch
 }
 
 void TMainForm::OpenMemoryCommandOf(TBitBtn* TMainForm::*button) {
-    for (const MemoryCommands* commands : CommandTables) {
-        for (const MemoryCommandRow& row : *commands) {
-            if (row.button == button) {
-                OpenMemoryCommand(row.code, row.dialogCaption, row.dataLabel);
-                return;
-            }
-        }
-    }
+    if (const MemoryCommandRow* row =
+            FindRow([button](const MemoryCommandRow& r) { return r.button == button; }))
+        OpenMemoryCommand(row->code, row->dialogCaption, row->dataLabel);
 }
 
 MemoryPage BuildMemoryPage(TMainForm& form, TTabSheet* page, const MemoryPageParts& parts) {
