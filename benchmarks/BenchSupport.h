@@ -50,6 +50,37 @@ inline double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// A design and its peer timed side by side: each call runs both once, in an order that flips
+// at every call so that neither always comes first (and the machine's load falls on both
+// alike), and adds each one's seconds to its own list. Returns the seconds of both.
+class Alternation {
+  public:
+    template <class A, class B>
+    double Run(A&& a, std::vector<double>& aSeconds, B&& b, std::vector<double>& bSeconds) {
+        double total = 0;
+        if (aFirst_) {
+            total += Timed(a, aSeconds);
+            total += Timed(b, bSeconds);
+        } else {
+            total += Timed(b, bSeconds);
+            total += Timed(a, aSeconds);
+        }
+        aFirst_ = !aFirst_;
+        return total;
+    }
+
+  private:
+    template <class F>
+    static double Timed(F& work, std::vector<double>& seconds) {
+        const auto t0 = std::chrono::steady_clock::now();
+        work();
+        seconds.push_back(Seconds(std::chrono::steady_clock::now() - t0));
+        return seconds.back();
+    }
+
+    bool aFirst_ = true;
+};
+
 // Counts the paints of a widget, so that a figure can run until what changed is on the screen.
 class PaintWatch : public QObject {
   public:

@@ -152,27 +152,16 @@ void ReadBesidePeer(benchmark::State& state, const LogRead& read) {
     logPaints.UntilPainted();
     std::vector<double> panel, plain;
     auto throughPage = [&] {
-        const auto t0 = std::chrono::steady_clock::now();
         (MainForm->*read.executor)();
         logPaints.UntilPainted();
-        panel.push_back(Seconds(std::chrono::steady_clock::now() - t0));
     };
     auto throughPeer = [&] {
-        const auto t0 = std::chrono::steady_clock::now();
         peer->appendPlainText(block);
         peerPaints.UntilPainted();
-        plain.push_back(Seconds(std::chrono::steady_clock::now() - t0));
     };
-    bool pageFirst = true;
+    benchsupport::Alternation alternation;
     for (auto _ : state) {
-        if (pageFirst) {
-            throughPage();
-            throughPeer();
-        } else {
-            throughPeer();
-            throughPage();
-        }
-        pageFirst = !pageFirst;
+        alternation.Run(throughPage, panel, throughPeer, plain);
         // Both grow alike; both are emptied now and then, untimed.
         if (log->LineCount() >= kLogLimit) {
             state.PauseTiming();

@@ -81,30 +81,18 @@ void BM_LogGrowth(benchmark::State& state) {
     PaintWatch smallPaints(small->viewport()), largePaints(large->viewport());
     for (int i = 0; i < kHeld; ++i) large->Append(kLine);
     largePaints.UntilPainted();
-    std::vector<double> atStart, atEnd;
-    bool smallFirst = true;
+    std::vector<double> atStart, atEnd;  // seconds per batch
+    benchsupport::Alternation alternation;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        if (smallFirst)
-            AppendBlocks(*small, smallPaints, kBatch);
-        else
-            AppendBlocks(*large, largePaints, kBatch);
-        const auto t1 = std::chrono::steady_clock::now();
-        if (smallFirst)
-            AppendBlocks(*large, largePaints, kBatch);
-        else
-            AppendBlocks(*small, smallPaints, kBatch);
-        const auto t2 = std::chrono::steady_clock::now();
-        atStart.push_back(Seconds(smallFirst ? t1 - t0 : t2 - t1) / kBatch);
-        atEnd.push_back(Seconds(smallFirst ? t2 - t1 : t1 - t0) / kBatch);
-        state.SetIterationTime(Seconds(t2 - t0));
-        smallFirst = !smallFirst;
+        state.SetIterationTime(
+            alternation.Run([&] { AppendBlocks(*small, smallPaints, kBatch); }, atStart,
+                            [&] { AppendBlocks(*large, largePaints, kBatch); }, atEnd));
         small->Clear();
         DropLast(*large, kBatch);
         QApplication::processEvents();
         if (large->LineCount() != kHeld) state.SkipWithError("the large panel lost its lines");
     }
-    const double start = Median(atStart), end = Median(atEnd);
+    const double start = Median(atStart) / kBatch, end = Median(atEnd) / kBatch;
     state.counters["s_per_line_0_10k"] = start;
     state.counters["s_per_line_90k_100k"] = end;
     state.counters["ratio"] = start > 0 ? end / start : 0;

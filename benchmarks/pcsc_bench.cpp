@@ -1,7 +1,6 @@
 // The card library stand-in on pcscd (CARDWIRE_BACKEND=pcsc, vpcd and the virtual card in
 // "Virtual PCD 00 00"): the tracking tick, and its transmit alternated with pcsc-lite's
 // SCardTransmit called directly on the same card.
-#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -13,6 +12,7 @@
 namespace {
 
 using benchsupport::Console;
+using benchsupport::Median;
 constexpr const char* kReader = "Virtual PCD 00 00";
 
 struct Connected {
@@ -50,51 +50,36 @@ void BM_PcscTrackingTickLibraryCall(benchmark::State& state) {
             CwGetStatusChange(MainForm->ContextHandle, CW_INFINITE, &reader, 1));
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // GET CHALLENGE, eight bytes: no card state, so both callers get the same work.
 constexpr uint8_t kChallenge[] = {0x00, 0x84, 0x00, 0x00, 0x08};
 
-// One iteration: the stand-in's transmit, then pcsc-lite's, each timed; the order flips every
-// iteration so that neither always comes first.
+// One iteration: the stand-in's transmit and pcsc-lite's, each timed, alternated.
 void BM_PcscTransmitAlternated(benchmark::State& state) {
     Connected pcsc;
     pcscdirect::Card direct(kReader);
     if (!direct.Ok()) throw std::runtime_error("SCardConnect failed");
     std::vector<double> viaLibrary, viaPcsc;
-    bool libraryFirst = true;
+    CW_IO_REQUEST request{};
+    uint8_t response[300];
+    uint32_t libraryLength = 0;
+    size_t nativeLength = 0;
+    uint32_t code = 0;
+    long rv = 0;
     auto library = [&] {
-        CW_IO_REQUEST request{pcsc.Protocol(), sizeof(CW_IO_REQUEST)};
-        uint8_t response[300];
-        uint32_t length = sizeof response;
-        const auto t0 = std::chrono::steady_clock::now();
-        const uint32_t code = CwTransmit(pcsc.Card(), &request, kChallenge, sizeof kChallenge,
-                                         &request, response, &length);
-        viaLibrary.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        if (code != 0 || length != 10) throw std::runtime_error("CwTransmit failed");
+        code = CwTransmit(pcsc.Card(), &request, kChallenge, sizeof kChallenge, &request, response,
+                          &libraryLength);
     };
     auto native = [&] {
-        uint8_t response[300];
-        size_t length = sizeof response;
-        const auto t0 = std::chrono::steady_clock::now();
-        const long rv = direct.Transmit(kChallenge, sizeof kChallenge, response, &length);
-        viaPcsc.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        if (rv != 0 || length != 10) throw std::runtime_error("SCardTransmit failed");
+        rv = direct.Transmit(kChallenge, sizeof kChallenge, response, &nativeLength);
     };
+    benchsupport::Alternation alternation;
     for (auto _ : state) {
-        if (libraryFirst) {
-            library();
-            native();
-        } else {
-            native();
-            library();
-        }
-        libraryFirst = !libraryFirst;
+        request = {pcsc.Protocol(), sizeof(CW_IO_REQUEST)};
+        libraryLength = sizeof response;
+        nativeLength = sizeof response;
+        alternation.Run(library, viaLibrary, native, viaPcsc);
+        if (code != 0 || libraryLength != 10) throw std::runtime_error("CwTransmit failed");
+        if (rv != 0 || nativeLength != 10) throw std::runtime_error("SCardTransmit failed");
     }
     const double mine = Median(viaLibrary), theirs = Median(viaPcsc);
     state.counters["cwtransmit_s"] = mine;
