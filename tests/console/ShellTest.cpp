@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
@@ -49,10 +50,24 @@ TEST_F(ConsoleTest, BitmapButtonsShowTheirStandardPictures) {
         ASSERT_NE(button, nullptr);
         ASSERT_FALSE(button->icon().isNull());
         const QIcon expected = QApplication::style()->standardIcon(g.picture);
-        for (int size : {16, 32}) {
-            EXPECT_EQ(button->icon().pixmap(size).toImage(), expected.pixmap(size).toImage());
-            EXPECT_EQ(button->icon().actualSize(QSize(size, size)),
-                      expected.actualSize(QSize(size, size)));
+        // The sizes that have a file of their own and one that has not, in every mode, as
+        // asked for and as painted.
+        for (int size : {16, 24, 32, 128}) {
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+                SCOPED_TRACE(testing::Message() << "size " << size << " mode " << mode);
+                EXPECT_EQ(button->icon().pixmap(size, mode).toImage(),
+                          expected.pixmap(size, mode).toImage());
+                EXPECT_EQ(button->icon().actualSize(QSize(size, size), mode),
+                          expected.actualSize(QSize(size, size), mode));
+                auto painted = [&](const QIcon& icon) {
+                    QImage canvas(size + 4, size + 4, QImage::Format_ARGB32_Premultiplied);
+                    canvas.fill(Qt::transparent);
+                    QPainter painter(&canvas);
+                    icon.paint(&painter, QRect(2, 2, size, size), Qt::AlignCenter, mode);
+                    return canvas;
+                };
+                EXPECT_EQ(painted(button->icon()), painted(expected));
+            }
         }
     }
 }
