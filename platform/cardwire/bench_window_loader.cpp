@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace cardwire {
@@ -38,11 +40,18 @@ Entry LoadEntry() {
     return entry;
 }
 
+// As the window library reads it; asked here too, so that a program run without the window
+// does not load the library (half a millisecond of its start-up).
+bool WindowWanted() {
+    const char* wanted = std::getenv("CARDBENCH_BENCH_WINDOW");
+    return wanted == nullptr || std::strcmp(wanted, "0") != 0;
+}
+
 }  // namespace
 
 void BringUpBenchWindow() {
     static std::atomic<bool> shown{false};
-    if (shown.load() || !ApplicationExists()) return;
+    if (shown.load() || !WindowWanted() || !ApplicationExists()) return;
     static const Entry entry = LoadEntry();
     if (entry != nullptr && entry() != 0) shown.store(true);
 }

@@ -6,6 +6,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <fstream>
+#include <string>
+
 #include "cardwire.h"
 #include "WideScreen.h"
 
@@ -15,6 +18,15 @@ QWidget* BenchWindow() {
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->objectName() == "BenchWindow") return top;
     return nullptr;
+}
+
+// Whether the window's library is mapped into this process.
+bool WindowLibraryLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("libcardbench-benchwindow") != std::string::npos) return true;
+    return false;
 }
 
 void EstablishAndRelease() {
@@ -40,10 +52,12 @@ TEST(BenchWindowHook, TheBenchBackendShowsTheWindowUnlessSwitchedOff) {
     EstablishAndRelease();
     QCoreApplication::processEvents();
     EXPECT_EQ(BenchWindow(), nullptr);
+    EXPECT_FALSE(WindowLibraryLoaded());  // switched off: not even loaded
 
     qunsetenv("CARDBENCH_BENCH_WINDOW");
     EstablishAndRelease();
     ASSERT_TRUE(QTest::qWaitFor([] { return BenchWindow() != nullptr; }));
+    EXPECT_TRUE(WindowLibraryLoaded());
     QWidget* window = BenchWindow();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Virtual Bench");
