@@ -64,7 +64,6 @@ TMainForm::TMainForm() : TForm("MainForm") {
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     SetOuterSize(808, 520);
 
-    CreateMenu();
     CreateButtonBar();
     CreatePages();
     CreateTimers();
@@ -76,6 +75,9 @@ TMainForm::TMainForm() : TForm("MainForm") {
     BuildI2CPage();
     BuildSamPage();
     BuildMsrPage();
+    // After the pages: the menu bar's standard picture needs the image plugins, which load
+    // beside the window thread meanwhile.
+    CreateMenu();
     WireEvents();
     CenterOnScreen();
 
@@ -114,6 +116,7 @@ void TMainForm::CreateMenu() {
     Help = Menu->AddMenu("Help", "&About");
     AboutItem = new TMenuItem(Help, "AboutItem", "About");
     AutoConnect->SetChecked(false);
+    layout()->setMenuBar(Menu);
 }
 
 void TMainForm::CreateButtonBar() {
@@ -146,7 +149,6 @@ void TMainForm::CreatePages() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setMenuBar(Menu);
     layout->addWidget(Panel1);
     layout->addWidget(PageCtrl, 1);
 }

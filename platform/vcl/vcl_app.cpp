@@ -1,5 +1,6 @@
 // The application object: the Qt application, the forms it owns and the message loop.
 #include <QApplication>
+#include <QImageReader>
 #include <thread>
 
 #include <fontconfig/fontconfig.h>
@@ -44,6 +45,10 @@ TApplication::TApplication(int& argc, char** argv) {
         app_ = new VclQApplication(argc, argv);
         fonts.join();
         ownsApp_ = true;
+        // The first picture the main window reads (its menu bar's) loads every image plugin
+        // to ask whether one reads the file's format; that is done here, while the window
+        // thread builds the windows. Qt loads plugins from any thread.
+        warmUp_ = std::thread([] { QImageReader::supportedImageFormats(); });
     }
     // A VCL main menu is the window's own menu bar; looking for a desktop's global one costs
     // a session bus round trip at the first menu bar.
@@ -54,6 +59,7 @@ TApplication::TApplication(int& argc, char** argv) {
 }
 
 TApplication::~TApplication() {
+    if (warmUp_.joinable()) warmUp_.join();
     TMemo::FlushAll();
     // The forms go in the reverse order of their creation, as a later one may use an earlier.
     for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) delete *it;

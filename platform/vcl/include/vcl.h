@@ -21,6 +21,7 @@
 #include <functional>
 #include <new>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -459,6 +460,7 @@ class TApplication {
     bool terminated_ = false;
     class QApplication* app_;
     bool ownsApp_ = false;
+    std::thread warmUp_;  // loads what the first windows need beside the window thread
 };
 
 extern TApplication* Application;
