@@ -12,11 +12,17 @@
 
 namespace {
 
+// A picture read from one file alone, at one size and mode.
+struct Sized {
+    QPixmap picture;     // null: no file of that size gives the style's picture
+    qint64 palette = 0;  // the palette a mode other than normal was made with
+};
+
 // What is built per standard pixmap, for the life of the application object: the style's
-// whole icon, and the pictures read from one of its files alone, by size and mode.
+// whole icon, and the pictures read from one of its files alone.
 struct Built {
     QIcon icon;
-    std::map<std::pair<int, int>, QPixmap> sized;  // (size, mode) -> picture; null: no file
+    std::map<std::pair<int, int>, Sized> sized;  // by (size, mode)
 };
 
 std::map<QStyle::StandardPixmap, Built>& Table() {
@@ -81,8 +87,12 @@ QPixmap FromOwnFile(QStyle::StandardPixmap picture, const QSize& size, QIcon::Mo
         return QPixmap();
     Built& built = BuiltFor(picture);
     const auto key = std::make_pair(side, static_cast<int>(mode));
+    // The other modes are made from the palette, as the style's icon makes them anew for a
+    // new palette.
+    const qint64 palette = mode == QIcon::Normal ? 0 : QGuiApplication::palette().cacheKey();
     auto found = built.sized.find(key);
-    if (found != built.sized.end()) return found->second;
+    if (found != built.sized.end() && found->second.palette == palette)
+        return found->second.picture;
 
     QPixmap shown;
     if (mode == QIcon::Normal) {
@@ -104,7 +114,7 @@ QPixmap FromOwnFile(QStyle::StandardPixmap picture, const QSize& size, QIcon::Mo
             if (shown.isNull()) shown = normal;
         }
     }
-    built.sized.emplace(key, shown);
+    built.sized[key] = Sized{shown, palette};
     return shown;
 }
 

@@ -1,12 +1,14 @@
 // The main window's frame, start-up by the number of readers, the About window, the Select
 // Reader dialog, the Card Tracking window and the ways of leaving.
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
@@ -69,6 +71,17 @@ TEST_F(ConsoleTest, BitmapButtonsShowTheirStandardPictures) {
                 EXPECT_EQ(painted(button->icon()), painted(expected));
             }
         }
+        // The disabled picture is made from the palette: a new one makes it anew, as it does
+        // the style's.
+        const QPalette before = QGuiApplication::palette();
+        QPalette dark = before;
+        dark.setColor(QPalette::Disabled, QPalette::Window, QColor(40, 10, 90));
+        QGuiApplication::setPalette(dark);
+        const QImage disabled = button->icon().pixmap(16, QIcon::Disabled).toImage();
+        const QImage styles = expected.pixmap(16, QIcon::Disabled).toImage();
+        QGuiApplication::setPalette(before);
+        EXPECT_EQ(disabled, styles);
+        EXPECT_NE(disabled, expected.pixmap(16, QIcon::Disabled).toImage());
     }
 }
 
