@@ -6,16 +6,27 @@
 // pcsc-lite's status codes are the PC/SC values the console expects and pass through.
 #include <winscard.h>
 #include <reader.h>
+#include <dirent.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Backend.h"
 #include "pcsc_storage.h"
 #include "pcsc_translate.h"
+#include "pcsc_watch.h"
 
 namespace cardwire {
 
@@ -44,8 +55,119 @@ bool AttributeMissing(LONG rv) {
            rv == SCARD_E_INSUFFICIENT_BUFFER || rv == SCARD_E_INVALID_PARAMETER;
 }
 
+// The client sockets of this process connected to pcscd's socket.
+std::set<int> SocketsToPcscd() {
+    const char* configured = std::getenv("PCSCLITE_CSOCK_NAME");
+    const std::string path = configured != nullptr ? configured : "/run/pcscd/pcscd.comm";
+    std::set<int> found;
+    DIR* fds = opendir("/proc/self/fd");
+    if (fds == nullptr) return found;
+    while (const dirent* entry = readdir(fds)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == dirfd(fds)) continue;
+        sockaddr_un peer{};
+        socklen_t length = sizeof(peer);
+        if (getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &length) != 0 ||
+            peer.sun_family != AF_UNIX || length <= offsetof(sockaddr_un, sun_path))
+            continue;
+        const size_t pathLength =
+            strnlen(peer.sun_path, length - offsetof(sockaddr_un, sun_path));
+        if (std::string(peer.sun_path, pathLength) == path) found.insert(static_cast<int>(fd));
+    }
+    closedir(fds);
+    return found;
+}
+
+// The watching thread's status call, on a context of its own: a context serves one call at a
+// time, and the console's must stay free.
+class WatchSource final : public pcsc::StatusSource {
+  public:
+    WatchSource() {
+        // pcsc-lite gives each context a socket of its own to pcscd; the one that comes with
+        // this context tells whether pcscd has sent the wait something, or gone.
+        const std::set<int> before = SocketsToPcscd();
+        opened_ = SCardEstablishContext(SCARD_SCOPE_SYSTEM, nullptr, nullptr, &context_);
+        if (opened_ != SCARD_S_SUCCESS) return;
+        std::vector<int> added;
+        for (const int fd : SocketsToPcscd())
+            if (before.count(fd) == 0) added.push_back(fd);
+        // Another thread's context made at the same moment leaves it unknown: then the
+        // watch is never quiet, and every poll goes to pcscd as before.
+        if (added.size() == 1) socket_ = added.front();
+    }
+    ~WatchSource() override {
+        if (opened_ == SCARD_S_SUCCESS) SCardReleaseContext(context_);
+    }
+
+    uint32_t Wait(const std::vector<std::string>& readers,
+                  std::vector<pcsc::SeenState>& seen) override {
+        if (opened_ != SCARD_S_SUCCESS) return Status(opened_);
+        std::vector<SCARD_READERSTATE> records(readers.size());
+        for (size_t i = 0; i < readers.size(); ++i) {
+            records[i].szReader = readers[i].c_str();
+            records[i].dwCurrentState = seen[i].eventState;
+        }
+        const LONG rv = SCardGetStatusChange(context_, INFINITE, records.data(),
+                                             static_cast<DWORD>(records.size()));
+        if (rv != SCARD_S_SUCCESS) return Status(rv);
+        for (size_t i = 0; i < readers.size(); ++i) {
+            CW_READERSTATE state{};
+            pcsc::PutReaderState({records[i].dwEventState, records[i].cbAtr, records[i].rgbAtr,
+                                  sizeof(records[i].rgbAtr)},
+                                 &state);
+            seen[i].eventState = state.dwEventState & ~CW_STATE_CHANGED;
+            seen[i].atrLength = state.cbAtr;
+            std::copy(state.rgbAtr, state.rgbAtr + state.cbAtr, seen[i].atr);
+        }
+        return CW_S_SUCCESS;
+    }
+
+    void Cancel() override {
+        if (opened_ == SCARD_S_SUCCESS) SCardCancel(context_);
+    }
+
+    bool Quiet() const override {
+        if (socket_ < 0) return false;
+        pollfd waiting{socket_, POLLIN, 0};
+        return poll(&waiting, 1, 0) == 0;
+    }
+
+  private:
+    int socket_ = -1;
+    SCARDCONTEXT context_ = 0;
+    LONG opened_ = SCARD_E_NO_SERVICE;
+};
+
+class PcscBackend;
+std::atomic<PcscBackend*> exitStopTarget{nullptr};
+
+// Stops the backend's watching thread when the process ends.
+struct ExitStop {
+    ~ExitStop();
+};
+
 class PcscBackend final : public Backend {
   public:
+    PcscBackend() {
+        // Made at the first backend, so run before pcsc-lite's own end-of-process cleanup,
+        // which frees what a thread still waiting in it would use.
+        static const ExitStop stop;
+        exitStopTarget = this;
+    }
+    ~PcscBackend() override {
+        PcscBackend* self = this;
+        exitStopTarget.compare_exchange_strong(self, nullptr);
+        StopWatch();
+    }
+
+    // Ends the watching thread; joined once the lock is let go, so no status call waits on it.
+    void StopWatch() {
+        std::unique_ptr<pcsc::StateWatch> ended;
+        std::lock_guard lock(watchMutex_);
+        ended = std::move(watch_);
+    }
+
     uint32_t EstablishContext(uint32_t scope, CWCONTEXT* context) override {
         if (context == nullptr) {
             return CW_E_INVALID_PARAMETER;
@@ -55,15 +177,20 @@ class PcscBackend final : public Backend {
         if (rv != SCARD_S_SUCCESS) {
             return Status(rv);
         }
-        std::lock_guard lock(mutex_);
-        const uint32_t id = NewId();
-        contexts_[id] = native;
-        *context = id;
+        {
+            std::lock_guard lock(mutex_);
+            const uint32_t id = NewId();
+            contexts_[id] = native;
+            *context = id;
+        }
+        std::lock_guard lock(watchMutex_);
+        watchRefused_ = false;  // a new context: the service may be back
         return CW_S_SUCCESS;
     }
 
     uint32_t ReleaseContext(CWCONTEXT context) override {
         SCARDCONTEXT native = 0;
+        bool lastContext = false;
         {
             std::lock_guard lock(mutex_);
             const auto it = contexts_.find(context);
@@ -74,7 +201,10 @@ class PcscBackend final : public Backend {
             // pcsc-lite forgets the context and its cards whatever the daemon answers.
             contexts_.erase(it);
             std::erase_if(cards_, [&](const auto& row) { return row.second.context == context; });
+            lastContext = contexts_.empty();
         }
+        // With the last context goes the watching thread's own.
+        if (lastContext) StopWatch();
         return Status(SCardReleaseContext(native));
     }
 
@@ -119,6 +249,10 @@ class PcscBackend final : public Backend {
         if (count == 0) {
             return CW_S_SUCCESS;  // nothing to watch: never wait out the time limit for it
         }
+        const bool poll = pcsc::AllUnaware(states, count);
+        if (poll && AnsweredByWatch(states, count)) {
+            return CW_S_SUCCESS;
+        }
         std::vector<SCARD_READERSTATE> records(count);
         for (uint32_t i = 0; i < count; ++i) {
             records[i].szReader = states[i].szReader;
@@ -134,6 +268,7 @@ class PcscBackend final : public Backend {
                                   sizeof(records[i].rgbAtr)},
                                  &states[i]);
         }
+        Observed(states, count, poll);
         return CW_S_SUCCESS;
     }
 
@@ -297,6 +432,37 @@ class PcscBackend final : public Backend {
     }
 
   private:
+    bool AnsweredByWatch(CW_READERSTATE* states, uint32_t count) {
+        std::lock_guard lock(watchMutex_);
+        return watch_ && watch_->Answer(states, count);
+    }
+
+    // After pcscd answered: what it said goes to the watch, and a poll of readers the watch
+    // does not cover starts one that does.
+    void Observed(const CW_READERSTATE* states, uint32_t count, bool poll) {
+        std::unique_ptr<pcsc::StateWatch> ended;
+        std::lock_guard lock(watchMutex_);
+        if (watch_ && watch_->Failed()) {
+            // Not started again until a new context: a wait that fails at once would
+            // otherwise cost a thread per poll.
+            ended = std::move(watch_);
+            watchRefused_ = true;
+        }
+        if (watch_) watch_->Observed(states, count);
+        if (!poll || watchRefused_) return;
+        std::vector<std::string> readers = watch_ ? watch_->Readers() : std::vector<std::string>();
+        for (uint32_t i = 0; i < count; ++i) {
+            if (std::find(readers.begin(), readers.end(), states[i].szReader) == readers.end())
+                readers.emplace_back(states[i].szReader);
+        }
+        if (watch_ && readers.size() == watch_->Readers().size()) return;
+        if (readers.size() > pcsc::kMaxWatchedReaders) return;
+        ended = std::move(watch_);
+        watch_ = std::make_unique<pcsc::StateWatch>(std::move(readers),
+                                                    std::make_unique<WatchSource>());
+        watch_->Observed(states, count);
+    }
+
     // Ids are never 0 (the console's "no handle") and never one still in use.
     uint32_t NewId() {
         do {
@@ -355,10 +521,17 @@ class PcscBackend final : public Backend {
     }
 
     std::mutex mutex_;
+    std::mutex watchMutex_;  // never held with mutex_
+    std::unique_ptr<pcsc::StateWatch> watch_;
+    bool watchRefused_ = false;
     std::map<CWCONTEXT, SCARDCONTEXT> contexts_;
     std::map<CWHANDLE, CardEntry> cards_;
     uint32_t lastId_ = 0;
 };
+
+ExitStop::~ExitStop() {
+    if (PcscBackend* backend = exitStopTarget.load()) backend->StopWatch();
+}
 
 }  // namespace
 

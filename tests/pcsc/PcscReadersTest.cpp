@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CardRegistry.h"
@@ -133,6 +136,55 @@ TEST_F(PcscReaders, StatusSeesTheCardComeAndGo) {
 
     // And in again: vpcd takes a new connection as a new insertion.
     card = Insert(sim::MakeT1Card());
+}
+
+// The console's poll alone (current state 0, every 20 ms here) follows the card out and in
+// again, and each answer is the state pcscd holds: asked whether the reader still is in that
+// state, pcscd finds no change.
+TEST_F(PcscReaders, PollsAloneFollowTheCardAndAgreeWithPcscd) {
+    auto pollUntil = [&](bool (*done)(uint32_t), CW_READERSTATE* record) {
+        const auto deadline = std::chrono::steady_clock::now() + kStateDeadline;
+        do {
+            *record = CW_READERSTATE{};
+            record->szReader = kReader;
+            if (CwGetStatusChange(Ctx(), CW_INFINITE, record, 1) != CW_S_SUCCESS) return false;
+            if (done(record->dwEventState)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    };
+    auto agreesWithPcscd = [&](const CW_READERSTATE& polled) {
+        EXPECT_NE(polled.dwEventState & CW_STATE_CHANGED, 0u) << "an unaware caller's answer";
+        CW_READERSTATE check{};
+        check.szReader = kReader;
+        check.dwCurrentState = polled.dwEventState & ~CW_STATE_CHANGED;
+        EXPECT_EQ(CwGetStatusChange(Ctx(), 0, &check, 1), CW_E_TIMEOUT)
+            << "pcscd holds 0x" << std::hex << check.dwEventState << ", the poll said 0x"
+            << polled.dwEventState;
+    };
+
+    auto model = sim::MakeT1Card();
+    auto card = std::make_unique<InsertedCard>(model, kSlot);
+    ASSERT_TRUE(card->Connected()) << card->Error();
+    CW_READERSTATE record{};
+    ASSERT_TRUE(pollUntil(Present, &record));
+    agreesWithPcscd(record);
+    EXPECT_EQ(Bytes(record.rgbAtr, record.rgbAtr + record.cbAtr), model->Atr());
+    for (int i = 0; i < 5; ++i) {
+        CW_READERSTATE again{};
+        again.szReader = kReader;
+        ASSERT_EQ(CwGetStatusChange(Ctx(), CW_INFINITE, &again, 1), CW_S_SUCCESS);
+        EXPECT_EQ(again.dwEventState, record.dwEventState) << "poll " << i;
+    }
+
+    card->Remove();
+    ASSERT_TRUE(pollUntil(Empty, &record)) << "the polls never saw the card go";
+    agreesWithPcscd(record);
+    EXPECT_EQ(record.cbAtr, 0u);
+
+    card = std::make_unique<InsertedCard>(sim::MakeT1Card(), kSlot);
+    ASSERT_TRUE(pollUntil(Present, &record)) << "the polls never saw the card come back";
+    agreesWithPcscd(record);
 }
 
 TEST_F(PcscReaders, ConnectExchangeReaderTypeDisconnect) {
