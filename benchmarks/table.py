@@ -131,6 +131,11 @@ for tag, where, bound in (("offscreen", "offscreen", None), ("offscreen-bench", 
     name = "start-up to main window fully painted, %s (median of %d)" % (where, n1)
     if mine and bare:
         row(name, mine, "ms", "bare Qt window (median of %d)" % n2, bare, bound)
+        # No bound: it shows how much of the distance to the bare window any text costs.
+        label, n3 = median_ms("startup-%s-label.txt" % tag)
+        if label:
+            row("  the same, against a window with one line of text", mine, "ms",
+                "bare Qt window with one label (median of %d)" % n3, label)
     elif tag.startswith("offscreen") or os.path.exists(os.path.join(out, "startup-%s-bare.txt" % tag)):
         skip(name, "a program did not reach its painted window (see startup.log)")
 
