@@ -292,11 +292,14 @@ class PcscBackend final : public Backend {
         if (rv != SCARD_S_SUCCESS) {
             return Status(rv);
         }
-        std::lock_guard lock(mutex_);
-        const uint32_t id = NewId();
-        cards_[id] = CardEntry{handle, context, protocol, reader};
-        *card = id;
-        *activeProtocol = static_cast<uint32_t>(protocol);
+        {
+            std::lock_guard lock(mutex_);
+            const uint32_t id = NewId();
+            cards_[id] = CardEntry{handle, context, protocol, reader};
+            *card = id;
+            *activeProtocol = static_cast<uint32_t>(protocol);
+        }
+        ForgetInWatch(reader);
         return CW_S_SUCCESS;
     }
 
@@ -311,6 +314,7 @@ class PcscBackend final : public Backend {
             std::lock_guard lock(mutex_);
             cards_.erase(card);
         }
+        ForgetInWatch(entry->reader.c_str());
         return Status(rv);
     }
 
@@ -432,6 +436,12 @@ class PcscBackend final : public Backend {
     }
 
   private:
+    // Connecting and disconnecting change the reader's sharing state.
+    void ForgetInWatch(const char* reader) {
+        std::lock_guard lock(watchMutex_);
+        if (watch_) watch_->Forget(reader);
+    }
+
     bool AnsweredByWatch(CW_READERSTATE* states, uint32_t count) {
         std::lock_guard lock(watchMutex_);
         return watch_ && watch_->Answer(states, count);

@@ -189,6 +189,25 @@ TEST_F(PcscWatch, LeavesToPcscdWhatItCannotAnswerExactly) {
     EXPECT_TRUE(watch_->Answer(&record, 1));
 }
 
+TEST_F(PcscWatch, AReaderForgottenIsLeftToPcscdUntilItIsToldAgain) {
+    Start({State(CW_STATE_PRESENT, 1, {0x3B, 0x00}), State(CW_STATE_EMPTY, 1)});
+    ASSERT_TRUE(script_->WaitUntilBlocked(1));
+    watch_->Forget(kReaderA);
+    watch_->Forget(nullptr);
+    watch_->Forget("Reader C 00 00");
+    CW_READERSTATE record = Poll(kReaderA);
+    EXPECT_FALSE(watch_->Answer(&record, 1));
+    CW_READERSTATE other = Poll(kReaderB);
+    EXPECT_TRUE(watch_->Answer(&other, 1)) << "only the one reader is forgotten";
+
+    // The caller's next status call tells it again, in use now.
+    CW_READERSTATE told = Poll(kReaderA);
+    told.dwEventState = kPresent | CW_STATE_CHANGED | (1u << 16);
+    watch_->Observed(&told, 1);
+    ASSERT_TRUE(watch_->Answer(&record, 1));
+    EXPECT_EQ(record.dwEventState, kPresent | CW_STATE_CHANGED | (1u << 16));
+}
+
 TEST_F(PcscWatch, AnswersNothingBeforeTheFirstWaitReturned) {
     // A table equal to "unaware": the first wait blocks, nothing has been seen.
     Start({SeenState{}, SeenState{}});

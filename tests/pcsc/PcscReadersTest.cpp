@@ -139,8 +139,8 @@ TEST_F(PcscReaders, StatusSeesTheCardComeAndGo) {
 }
 
 // The console's poll alone (current state 0, every 20 ms here) follows the card out and in
-// again, and each answer is the state pcscd holds: asked whether the reader still is in that
-// state, pcscd finds no change.
+// again, and the reader into use and out of it; each answer is the state pcscd holds: asked
+// whether the reader still is in that state, pcscd finds no change.
 TEST_F(PcscReaders, PollsAloneFollowTheCardAndAgreeWithPcscd) {
     auto pollUntil = [&](bool (*done)(uint32_t), CW_READERSTATE* record) {
         const auto deadline = std::chrono::steady_clock::now() + kStateDeadline;
@@ -176,6 +176,18 @@ TEST_F(PcscReaders, PollsAloneFollowTheCardAndAgreeWithPcscd) {
         ASSERT_EQ(CwGetStatusChange(Ctx(), CW_INFINITE, &again, 1), CW_S_SUCCESS);
         EXPECT_EQ(again.dwEventState, record.dwEventState) << "poll " << i;
     }
+
+    // Connected, the reader is in use at once for a direct status call; so for the poll.
+    const CWHANDLE handle = Connect();
+    CW_READERSTATE inUse{};
+    inUse.szReader = kReader;
+    ASSERT_EQ(CwGetStatusChange(Ctx(), CW_INFINITE, &inUse, 1), CW_S_SUCCESS);
+    EXPECT_NE(inUse.dwEventState & CW_STATE_INUSE, 0u) << std::hex << inUse.dwEventState;
+    agreesWithPcscd(inUse);
+    EXPECT_EQ(CwDisconnect(handle, CW_LEAVE_CARD), CW_S_SUCCESS);
+    ASSERT_EQ(CwGetStatusChange(Ctx(), CW_INFINITE, &inUse, 1), CW_S_SUCCESS);
+    EXPECT_EQ(inUse.dwEventState & CW_STATE_INUSE, 0u) << std::hex << inUse.dwEventState;
+    agreesWithPcscd(inUse);
 
     card->Remove();
     ASSERT_TRUE(pollUntil(Empty, &record)) << "the polls never saw the card go";

@@ -146,4 +146,11 @@ void StateWatch::Observed(const CW_READERSTATE* states, uint32_t count) {
     }
 }
 
+void StateWatch::Forget(const char* reader) {
+    if (reader == nullptr) return;
+    std::lock_guard lock(mutex_);
+    const auto at = std::find(readers_.begin(), readers_.end(), reader);
+    if (at != readers_.end()) known_[static_cast<size_t>(at - readers_.begin())] = false;
+}
+
 }  // namespace cardwire::pcsc

@@ -63,6 +63,10 @@ class StateWatch {
     // What a status call of the caller has just been told: newer than what the thread may
     // still be about to report from before it, unless pcscd's event count says otherwise.
     void Observed(const CW_READERSTATE* states, uint32_t count);
+    // The caller connected to or disconnected from the reader: pcscd shows that to a status
+    // call at once but tells a waiting one only at its next look at the reader, so the reader
+    // is left to pcscd until a status call or the thread reports it again.
+    void Forget(const char* reader);
 
   private:
     void Run();
