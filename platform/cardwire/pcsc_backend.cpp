@@ -116,9 +116,7 @@ class WatchSource final : public pcsc::StatusSource {
             pcsc::PutReaderState({records[i].dwEventState, records[i].cbAtr, records[i].rgbAtr,
                                   sizeof(records[i].rgbAtr)},
                                  &state);
-            seen[i].eventState = state.dwEventState & ~CW_STATE_CHANGED;
-            seen[i].atrLength = state.cbAtr;
-            std::copy(state.rgbAtr, state.rgbAtr + state.cbAtr, seen[i].atr);
+            seen[i] = pcsc::SeenIn(state);
         }
         return CW_S_SUCCESS;
     }

@@ -34,6 +34,14 @@ bool Answerable(uint32_t state) {
 
 }  // namespace
 
+SeenState SeenIn(const CW_READERSTATE& record) {
+    SeenState state;
+    state.eventState = record.dwEventState & ~CW_STATE_CHANGED;
+    state.atrLength = std::min<uint32_t>(record.cbAtr, sizeof(state.atr));
+    std::memcpy(state.atr, record.rgbAtr, state.atrLength);
+    return state;
+}
+
 bool AllUnaware(const CW_READERSTATE* states, uint32_t count) {
     return std::all_of(states, states + count,
                        [](const CW_READERSTATE& state) { return state.dwCurrentState == 0; });
@@ -100,8 +108,10 @@ void StateWatch::Keep(size_t index, const SeenState& state) {
     known_[index] = true;
 }
 
-bool StateWatch::Watches(const char* reader) const {
-    return reader != nullptr && std::find(readers_.begin(), readers_.end(), reader) != readers_.end();
+size_t StateWatch::Row(const char* reader) const {
+    if (reader == nullptr) return readers_.size();
+    return static_cast<size_t>(std::find(readers_.begin(), readers_.end(), reader) -
+                               readers_.begin());
 }
 
 bool StateWatch::Failed() const {
@@ -115,10 +125,8 @@ bool StateWatch::Answer(CW_READERSTATE* states, uint32_t count) const {
     std::lock_guard lock(mutex_);
     if (failed_ || ended_) return false;
     for (uint32_t i = 0; i < count; ++i) {
-        if (states[i].szReader == nullptr) return false;
-        const auto at = std::find(readers_.begin(), readers_.end(), states[i].szReader);
-        if (at == readers_.end()) return false;
-        rows[i] = static_cast<size_t>(at - readers_.begin());
+        rows[i] = Row(states[i].szReader);
+        if (rows[i] == readers_.size()) return false;
         if (!known_[rows[i]] || !Answerable(seen_[rows[i]].eventState)) return false;
     }
     if (!source_->Quiet()) return false;
@@ -134,23 +142,15 @@ bool StateWatch::Answer(CW_READERSTATE* states, uint32_t count) const {
 void StateWatch::Observed(const CW_READERSTATE* states, uint32_t count) {
     std::lock_guard lock(mutex_);
     for (uint32_t i = 0; i < count; ++i) {
-        const auto at = states[i].szReader == nullptr
-                            ? readers_.end()
-                            : std::find(readers_.begin(), readers_.end(), states[i].szReader);
-        if (at == readers_.end()) continue;
-        SeenState state;
-        state.eventState = states[i].dwEventState & ~CW_STATE_CHANGED;
-        state.atrLength = std::min<uint32_t>(states[i].cbAtr, sizeof(state.atr));
-        std::memcpy(state.atr, states[i].rgbAtr, state.atrLength);
-        Keep(static_cast<size_t>(at - readers_.begin()), state);
+        const size_t row = Row(states[i].szReader);
+        if (row < readers_.size()) Keep(row, SeenIn(states[i]));
     }
 }
 
 void StateWatch::Forget(const char* reader) {
-    if (reader == nullptr) return;
+    const size_t row = Row(reader);
     std::lock_guard lock(mutex_);
-    const auto at = std::find(readers_.begin(), readers_.end(), reader);
-    if (at != readers_.end()) known_[static_cast<size_t>(at - readers_.begin())] = false;
+    if (row < readers_.size()) known_[row] = false;
 }
 
 }  // namespace cardwire::pcsc

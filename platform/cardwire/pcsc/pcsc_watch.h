@@ -25,6 +25,9 @@ struct SeenState {
     uint8_t atr[sizeof(CW_READERSTATE::rgbAtr)] = {};
 };
 
+// What a status call wrote into a record, changed bit cleared.
+SeenState SeenIn(const CW_READERSTATE& record);
+
 class StatusSource {
   public:
     virtual ~StatusSource() = default;
@@ -50,7 +53,6 @@ class StateWatch {
     StateWatch& operator=(const StateWatch&) = delete;
 
     const std::vector<std::string>& Readers() const { return readers_; }
-    bool Watches(const char* reader) const;
     // The wait failed (pcscd gone, a reader gone, no context for the thread): the thread has
     // ended and answers nothing more.
     bool Failed() const;
@@ -71,6 +73,8 @@ class StateWatch {
   private:
     void Run();
     void Keep(size_t index, const SeenState& state);  // mutex_ held
+    // The reader's index in readers_, or readers_.size() when it is not watched.
+    size_t Row(const char* reader) const;
 
     const std::vector<std::string> readers_;
     const std::unique_ptr<StatusSource> source_;
